@@ -1,0 +1,46 @@
+#include "platform/Unicode.h"
+
+#include "platform/Win.h"
+
+namespace eapack {
+
+namespace {
+std::wstring ToWide(UINT codePage, const std::string &text) {
+  if (text.empty())
+    return {};
+  const int n = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring result(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), result.data(), n);
+  return result;
+}
+
+std::string FromWide(UINT codePage, const std::wstring &text) {
+  if (text.empty())
+    return {};
+  const int n =
+      WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string result(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), result.data(), n, nullptr, nullptr);
+  return result;
+}
+} // namespace
+
+std::wstring AnsiToWide(const std::string &text) { return ToWide(CP_ACP, text); }
+std::string WideToAnsi(const std::wstring &text) { return FromWide(CP_ACP, text); }
+std::wstring Utf8ToWide(const std::string &text) { return ToWide(CP_UTF8, text); }
+std::string WideToUtf8(const std::wstring &text) { return FromWide(CP_UTF8, text); }
+
+std::string SystemErrorMessage(unsigned long code) {
+  wchar_t *buffer = nullptr;
+  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                     FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, code, 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
+  std::wstring text = n && buffer ? std::wstring(buffer, n) : L"error " + std::to_wstring(code);
+  if (buffer)
+    LocalFree(buffer);
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
+    text.pop_back();
+  return WideToAnsi(text);
+}
+
+} // namespace eapack

@@ -1,0 +1,300 @@
+#include "package/PvClasses.h"
+
+#include <algorithm>
+
+#include "core/Exceptions.h"
+#include "package/EncDec.h"
+#include "package/SubStreams.h"
+#include "package/TagStreams.h"
+
+namespace eapack {
+
+std::int32_t MulDivRounded(std::int32_t a, std::int32_t b, std::int32_t c) {
+  if (c == 0)
+    return -1;
+  std::int64_t numerator = static_cast<std::int64_t>(a) * b;
+  std::int64_t denominator = c;
+  if (denominator < 0) {
+    numerator = -numerator;
+    denominator = -denominator;
+  }
+  const std::int64_t half = denominator / 2;
+  const std::int64_t result =
+      numerator >= 0 ? (numerator + half) / denominator : (numerator - half) / denominator;
+  if (result > INT32_MAX || result < -INT32_MAX)
+    return -1;
+  return static_cast<std::int32_t>(result);
+}
+
+// --- TPvData ---
+
+void TPvData::Clear() {
+  Banner.Clear();
+  Translations.Clear();
+  ProductName.clear();
+  Publisher.clear();
+  Website.clear();
+  Address.clear();
+  ContactName.clear();
+  ContactEmail.clear();
+  VersionMajor = 1;
+  VersionMinor = 0;
+  Build = 0;
+  Release = 0;
+}
+
+void TPvData::LoadFromFile(const std::string &path) {
+  TFileStream stream(path, TFileMode::OpenRead);
+  LoadFromStream(stream);
+  FileName = path;
+}
+
+void TPvData::Progress(const std::string &message, std::int32_t steps) {
+  // Wraps instead of overflowing; a run never comes near it.
+  ProgressPos =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(ProgressPos) + static_cast<std::uint32_t>(steps));
+  if (OnProgress)
+    OnProgress(*this, message, MulDivRounded(ProgressPos, 100, ProgressMax));
+}
+
+// --- TPvInstall ---
+
+void TPvInstall::Clear() {
+  TPvData::Clear();
+  Files.clear();
+  Execs.clear();
+  SettingsOverride.clear();
+  LicenseText.clear();
+  InfoText.clear();
+  NewsText.clear();
+  FileKey.fill(0);
+}
+
+TPvInstallFile &TPvInstall::AddFile() { return *Files.emplace_back(std::make_unique<TPvInstallFile>()); }
+
+TPvInstallExec &TPvInstall::AddExec() { return *Execs.emplace_back(std::make_unique<TPvInstallExec>()); }
+
+namespace {
+
+// A value whose length runs past the data marks the package corrupt and is not stored: the reading
+// then ends as at the end of the data, keeping what was read before.
+void ReadPlain(TTagStreamAdapter &adapter, std::string &target) {
+  std::string value = adapter.ReadString();
+  if (!adapter.Corrupt())
+    target = std::move(value);
+}
+
+void ReadScrambled(TTagStreamAdapter &adapter, std::string &target) {
+  const std::string value = adapter.ReadString();
+  if (!adapter.Corrupt())
+    target = UnscrambleText(value);
+}
+
+void SetLow(TFileTime &time, std::int32_t value) {
+  time = (time & 0xFFFFFFFF00000000ull) | static_cast<std::uint32_t>(value);
+}
+
+void SetHigh(TFileTime &time, std::int32_t value) {
+  time = (time & 0xFFFFFFFFull) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(value)) << 32;
+}
+
+void ReadFileEntry(TTagStreamAdapter &adapter, TPvInstallFile &file) {
+  while (adapter.ReadField()) {
+    switch (adapter.Tag()) {
+    case kFileTarget:
+      ReadScrambled(adapter, file.Target);
+      break;
+    case kFileCreatedLow:
+      SetLow(file.Created, adapter.ReadInteger());
+      break;
+    case kFileCreatedHigh:
+      SetHigh(file.Created, adapter.ReadInteger());
+      break;
+    case kFileModifiedLow:
+      SetLow(file.Modified, adapter.ReadInteger());
+      break;
+    case kFileModifiedHigh:
+      SetHigh(file.Modified, adapter.ReadInteger());
+      break;
+    case kFileShortcut:
+      ReadScrambled(adapter, file.Shortcut);
+      break;
+    case kFileDataSize:
+      file.DataSize = adapter.ReadInteger();
+      break;
+    case kFileDataOffset:
+      file.DataOffset = adapter.ReadInteger();
+      break;
+    case kFileKeepNewer:
+      file.KeepNewer = adapter.ReadBool() != 0;
+      break;
+    case kFileKeepOnUninstall:
+      file.KeepOnUninstall = adapter.ReadBool() != 0;
+      break;
+    default:
+      adapter.SkipValue();
+    }
+  }
+}
+
+void ReadExecEntry(TTagStreamAdapter &adapter, TPvInstallExec &exec) {
+  while (adapter.ReadField()) {
+    switch (adapter.Tag()) {
+    case kExecUseExisting:
+      exec.UseExisting = adapter.ReadBool() != 0;
+      break;
+    case kExecTarget:
+      ReadScrambled(adapter, exec.Target);
+      break;
+    case kExecCaption:
+      ReadScrambled(adapter, exec.Caption);
+      break;
+    case kExecParameters:
+      ReadScrambled(adapter, exec.Parameters);
+      break;
+    case kExecRunAt:
+      exec.RunAt = static_cast<std::uint8_t>(adapter.ReadInteger());
+      break;
+    case kExecCreatedLow:
+      SetLow(exec.Created, adapter.ReadInteger());
+      break;
+    case kExecCreatedHigh:
+      SetHigh(exec.Created, adapter.ReadInteger());
+      break;
+    case kExecModifiedLow:
+      SetLow(exec.Modified, adapter.ReadInteger());
+      break;
+    case kExecModifiedHigh:
+      SetHigh(exec.Modified, adapter.ReadInteger());
+      break;
+    case kExecDataSize:
+      exec.DataSize = adapter.ReadInteger();
+      break;
+    case kExecDataOffset:
+      exec.DataOffset = adapter.ReadInteger();
+      break;
+    default:
+      adapter.SkipValue();
+    }
+  }
+}
+
+void ReadTranslation(TTagStreamAdapter &adapter, TPvTransItem &item) {
+  while (adapter.ReadField()) {
+    switch (adapter.Tag()) {
+    case kTransId:
+      item.Id = adapter.ReadInteger();
+      break;
+    case kTransText:
+      ReadPlain(adapter, item.Text);
+      break;
+    default:
+      adapter.SkipValue();
+    }
+  }
+}
+
+// The key block is meant to hold 16 bytes. A shorter one sets the key bytes it has (the others stay
+// 0); the bytes of a longer one after the 16th are skipped.
+void ReadFileKey(TTagStreamAdapter &adapter, TCipherKey &fileKey) {
+  const std::int64_t length = adapter.ReadLength();
+  if (length < 0)
+    return;
+  const std::int64_t used = std::min<std::int64_t>(length, static_cast<std::int64_t>(fileKey.size()));
+  TCipherKey stored{};
+  adapter.Stream().ReadBuffer(stored.data(), used);
+  adapter.Stream().Seek(length - used, TSeekOrigin::Current);
+  const TCipherKey key = MaskKey(stored);
+  fileKey.fill(0);
+  std::copy_n(key.begin(), used, fileKey.begin());
+}
+
+void ReadBanner(TTagStreamAdapter &adapter, TJpegPicture &banner) {
+  TStream &stream = adapter.Stream();
+  const std::int64_t position = stream.GetPosition();
+  const std::int64_t length = adapter.ReadLength();
+  if (length < 0)
+    throw EReadError("Stream read error: the banner picture at offset " + std::to_string(position) +
+                     " of the package states a length that runs past the end of the data");
+  try {
+    banner.LoadFromStream(stream, length);
+  } catch (const EPictureError &e) {
+    throw EPictureError("The banner picture at offset " + std::to_string(position) +
+                        " of the package is not valid: " + e.what());
+  }
+}
+
+} // namespace
+
+void TPvInstall::LoadFromStream(TStream &stream) {
+  Clear();
+  SeekAppendedData(stream);
+  TTagStreamAdapter adapter(stream);
+  if (!adapter.CheckMagic(kPackageMagic))
+    return;
+  while (adapter.ReadField()) {
+    switch (adapter.Tag()) {
+    case kTagProductName:
+      ReadScrambled(adapter, ProductName);
+      break;
+    case kTagVersionMajor:
+      VersionMajor = adapter.ReadInteger();
+      break;
+    case kTagVersionMinor:
+      VersionMinor = adapter.ReadInteger();
+      break;
+    case kTagBuild:
+      Build = adapter.ReadInteger();
+      break;
+    case kTagRelease:
+      Release = adapter.ReadInteger();
+      break;
+    case kTagPublisher:
+      ReadScrambled(adapter, Publisher);
+      break;
+    case kTagWebsite:
+      ReadScrambled(adapter, Website);
+      break;
+    case kTagAddress:
+      ReadScrambled(adapter, Address);
+      break;
+    case kTagContactName:
+      ReadScrambled(adapter, ContactName);
+      break;
+    case kTagContactEmail:
+      ReadScrambled(adapter, ContactEmail);
+      break;
+    case kTagLicenseText:
+      ReadScrambled(adapter, LicenseText);
+      break;
+    case kTagInfoText:
+      ReadScrambled(adapter, InfoText);
+      break;
+    case kTagNewsText:
+      ReadScrambled(adapter, NewsText);
+      break;
+    case kTagSettingsOverride:
+      ReadScrambled(adapter, SettingsOverride);
+      break;
+    case kTagFileKey:
+      ReadFileKey(adapter, FileKey);
+      break;
+    case kTagBanner:
+      ReadBanner(adapter, Banner);
+      break;
+    case kTagFile:
+      ReadFileEntry(adapter, AddFile());
+      break;
+    case kTagExec:
+      ReadExecEntry(adapter, AddExec());
+      break;
+    case kTagTranslation:
+      ReadTranslation(adapter, Translations.Add());
+      break;
+    default:
+      adapter.SkipValue();
+    }
+  }
+}
+
+} // namespace eapack

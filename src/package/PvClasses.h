@@ -1,0 +1,211 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Streams.h"
+#include "package/Cipher.h"
+#include "package/JpegPicture.h"
+#include "texts/PvTrans.h"
+
+namespace eapack {
+
+// "QXPK": the magic of the package appended to an installer.
+constexpr std::uint32_t kPackageMagic = 0x4B505851;
+
+// Tags of the package's outermost field list.
+enum : std::int32_t {
+  kTagProductName = 2,
+  kTagVersionMajor = 3,
+  kTagVersionMinor = 4,
+  kTagBuild = 5,
+  kTagRelease = 6,
+  kTagPublisher = 7,
+  kTagWebsite = 8,
+  kTagAddress = 9,
+  kTagContactName = 10,
+  kTagContactEmail = 11,
+  kTagLicenseText = 12,
+  kTagInfoText = 13,
+  kTagNewsText = 14,
+  kTagSettingsOverride = 16,
+  kTagFileKey = 18,
+  kTagBanner = 19,
+  kTagFile = 20,
+  kTagExec = 21,
+  kTagTranslation = 22,
+};
+
+// Tags inside a file group (tag 20).
+enum : std::int32_t {
+  kFileTarget = 1,
+  kFileCreatedLow = 2,
+  kFileCreatedHigh = 3,
+  kFileModifiedLow = 4,
+  kFileModifiedHigh = 5,
+  kFileShortcut = 6,
+  kFileDataSize = 7,
+  kFileDataOffset = 8,
+  kFileKeepNewer = 9,
+  kFileKeepOnUninstall = 10,
+};
+
+// Tags inside a program group (tag 21).
+enum : std::int32_t {
+  kExecUseExisting = 1,
+  kExecTarget = 2,
+  kExecCaption = 3,
+  kExecParameters = 4,
+  kExecRunAt = 5,
+  kExecCreatedLow = 6,
+  kExecCreatedHigh = 7,
+  kExecModifiedLow = 8,
+  kExecModifiedHigh = 9,
+  kExecDataSize = 10,
+  kExecDataOffset = 11,
+};
+
+// Tags inside a translation group (tag 22).
+enum : std::int32_t {
+  kTransId = 1,
+  kTransText = 2,
+};
+
+// A Windows FILETIME (100-nanosecond units since 1 January 1601, UTC) as one 64-bit value: the low
+// half first in memory on the little-endian machines the installer runs on.
+using TFileTime = std::uint64_t;
+
+inline std::uint32_t FileTimeLow(TFileTime t) { return static_cast<std::uint32_t>(t); }
+inline std::uint32_t FileTimeHigh(TFileTime t) { return static_cast<std::uint32_t>(t >> 32); }
+
+// One file to install (a tag 20 group).
+struct TPvInstallFile {
+  std::string Target; // with folder placeholders such as "{metatrader}"
+  TFileTime Created = 0;
+  TFileTime Modified = 0;
+  std::string Shortcut; // name of a Start-menu shortcut to the file, or empty
+  std::int32_t DataSize = 0;
+  std::int32_t DataOffset = 0; // absolute file offset of the enciphered contents
+  bool KeepNewer = false;
+  bool KeepOnUninstall = false;
+};
+
+// When a program of the package runs.
+enum : std::uint8_t {
+  kRunAtSetUp = 0,     // once the installer is set up, before its first page
+  kRunBeforeFiles = 1, // in the run, before the files are copied
+  kRunAfterFiles = 2,  // in the run, after the files are copied
+  kRunAtDestroy = 3,   // when the installer's window is destroyed
+};
+
+// One program to run (a tag 21 group).
+struct TPvInstallExec {
+  bool UseExisting = false; // nothing is extracted; the program at Target already exists
+  std::string Target;
+  std::string Caption;
+  std::string Parameters;
+  std::uint8_t RunAt = 0; // only the low byte of the stored value
+  TFileTime Created = 0;
+  TFileTime Modified = 0;
+  std::int32_t DataSize = 0;
+  std::int32_t DataOffset = 0;
+};
+
+// Kinds of the lines of InstalledItems.
+enum : std::int32_t {
+  kItemFile = 0, // a file or a link
+  kItemFolder = 1,
+};
+
+// One line of InstalledItems: something the installation made and the uninstaller removes.
+struct TInstalledItem {
+  std::string Path;
+  std::int32_t Flag = kItemFile;
+  bool IsFolder() const { return Flag == kItemFolder; }
+  bool operator==(const TInstalledItem &) const = default;
+};
+
+// Windows' MulDiv: a * b / c with a 64-bit intermediate, rounded half away from zero; -1 when c is 0
+// or the result does not fit.
+std::int32_t MulDivRounded(std::int32_t a, std::int32_t b, std::int32_t c);
+
+// The product data of the installer and of the uninstaller.
+class TPvData {
+public:
+  using TProgressEvent =
+      std::function<void(TPvData &sender, const std::string &message, std::int32_t percent)>;
+
+  TPvData() = default;
+  TPvData(const TPvData &) = delete;
+  TPvData &operator=(const TPvData &) = delete;
+  virtual ~TPvData() = default;
+
+  virtual void Clear();
+  // Reads the data appended to the stream (see SeekAppendedData).
+  virtual void LoadFromStream(TStream &stream) = 0;
+  // The install or uninstall run.
+  virtual void Execute() = 0;
+
+  // Loads from a file; FileName is set only when loading succeeded.
+  void LoadFromFile(const std::string &path);
+  // Counts `steps` (which may be 0) and reports the message with the percentage done.
+  void Progress(const std::string &message, std::int32_t steps);
+
+  std::u16string GetText(std::int32_t id) const { return Translations.GetText(id); }
+  std::u16string GetTextFmt(std::int32_t id, const std::string &a1) const {
+    return Translations.GetTextFmt(id, a1);
+  }
+  std::u16string GetTextFmt2(std::int32_t id, const std::string &a1, const std::string &a2) const {
+    return Translations.GetTextFmt2(id, a1, a2);
+  }
+
+  std::string FileName;
+  std::int32_t ProgressPos = 0;
+  std::int32_t ProgressMax = 0;
+  TJpegPicture Banner;
+  TPvTrans Translations;
+  TProgressEvent OnProgress;
+
+  // Strings are bytes in the ANSI code page.
+  std::string ProductName;
+  std::int32_t VersionMajor = 0; // 1 after Clear
+  std::int32_t VersionMinor = 0;
+  std::int32_t Build = 0;
+  std::int32_t Release = 0;
+  std::string Publisher;
+  std::string Website;
+  std::string Address;
+  std::string ContactName;
+  std::string ContactEmail;
+};
+
+// The installer's data object: the package and the state of an install run.
+class TPvInstall : public TPvData {
+public:
+  TPvInstall() = default;
+  ~TPvInstall() override = default;
+
+  // Keeps InstalledItems and TerminalFolders.
+  void Clear() override;
+  // The package reader.
+  void LoadFromStream(TStream &stream) override;
+  // The install run; Windows only.
+  void Execute() override;
+
+  TPvInstallFile &AddFile();
+  TPvInstallExec &AddExec();
+
+  std::vector<TInstalledItem> InstalledItems;
+  std::vector<std::unique_ptr<TPvInstallFile>> Files;
+  std::vector<std::unique_ptr<TPvInstallExec>> Execs;
+  std::vector<std::string> TerminalFolders;
+  std::string SettingsOverride;
+  std::string LicenseText;
+  std::string InfoText;
+  std::string NewsText;
+  TCipherKey FileKey{}; // unmasked
+};
+
+} // namespace eapack

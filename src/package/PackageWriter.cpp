@@ -1,0 +1,183 @@
+#include "package/PackageWriter.h"
+
+#include <memory>
+
+#include "package/EncDec.h"
+#include "package/PvClasses.h"
+#include "package/SubStreams.h"
+#include "package/TagStreams.h"
+
+namespace eapack {
+
+namespace {
+
+std::int32_t Low(std::uint64_t time) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(time)); }
+std::int32_t High(std::uint64_t time) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(time >> 32));
+}
+
+bool HasContents(const TPackageExec &exec) { return !exec.UseExisting; }
+
+std::int64_t SourceSize(const TPackageSource &source) {
+  if (source.Path.empty())
+    return static_cast<std::int64_t>(source.Bytes.size());
+  TFileStream file(source.Path, TFileMode::OpenRead);
+  return file.GetSize();
+}
+
+void WriteContents(const TPackageSource &source, std::int64_t size, TStream &target, const TCipherKey &key) {
+  std::unique_ptr<TStream> stream;
+  if (source.Path.empty()) {
+    stream = std::make_unique<TBufferStream>(source.Bytes.data(), source.Bytes.size());
+  } else {
+    stream = std::make_unique<TFileStream>(source.Path, TFileMode::OpenRead);
+    if (stream->GetSize() != size)
+      throw EPackageWriteError("The file \"" + source.Path + "\" changed while the installer was written");
+  }
+  EncipherContents(*stream, size, target, key);
+}
+
+} // namespace
+
+std::vector<std::int64_t> TPackageWriter::ContentSizes() const {
+  std::vector<std::int64_t> sizes;
+  for (const TPackageFile &file : Files)
+    sizes.push_back(SourceSize(file.Contents));
+  for (const TPackageExec &exec : Execs)
+    sizes.push_back(HasContents(exec) ? SourceSize(exec.Contents) : 0);
+  return sizes;
+}
+
+std::vector<std::uint8_t> TPackageWriter::FieldList(std::int64_t contentsStart,
+                                                    const std::vector<std::int64_t> &sizes) const {
+  TMemoryStream out;
+  TTagStreamAdapter tags(out);
+  tags.WriteMagic(kPackageMagic);
+  tags.WriteString(kTagProductName, ScrambleText(ProductName));
+  tags.WriteInteger(kTagVersionMajor, VersionMajor);
+  tags.WriteInteger(kTagVersionMinor, VersionMinor);
+  tags.WriteInteger(kTagBuild, Build);
+  tags.WriteInteger(kTagRelease, Release);
+  tags.WriteString(kTagPublisher, ScrambleText(Publisher));
+  tags.WriteString(kTagWebsite, ScrambleText(Website));
+  tags.WriteString(kTagAddress, ScrambleText(Address));
+  tags.WriteString(kTagContactName, ScrambleText(ContactName));
+  tags.WriteString(kTagContactEmail, ScrambleText(ContactEmail));
+  tags.WriteString(kTagLicenseText, ScrambleText(LicenseText));
+  tags.WriteString(kTagInfoText, ScrambleText(InfoText));
+  tags.WriteString(kTagNewsText, ScrambleText(NewsText));
+  tags.WriteString(kTagSettingsOverride, ScrambleText(SettingsOverride));
+  const TCipherKey masked = MaskKey(FileKey);
+  TBufferStream key(masked.data(), masked.size());
+  tags.WriteStream(kTagFileKey, key, static_cast<std::int32_t>(masked.size()));
+  if (!Banner.empty()) {
+    if (Banner.size() >= static_cast<std::uint64_t>(kMaxInstallerSize))
+      throw EPackageWriteError("The banner is too large");
+    TBufferStream banner(Banner.data(), Banner.size());
+    tags.WriteStream(kTagBanner, banner, static_cast<std::int32_t>(Banner.size()));
+  }
+
+  // Offsets are absolute and must stay below 2 GiB; the caller checks the total first, so the
+  // casts below cannot overflow.
+  std::int64_t offset = contentsStart;
+  std::size_t entry = 0;
+  auto place = [&](bool stored, std::int32_t &dataSize, std::int32_t &dataOffset) {
+    const std::int64_t size = stored ? EncipheredSize(sizes[entry]) : 0;
+    ++entry;
+    dataSize = static_cast<std::int32_t>(size);
+    dataOffset = stored ? static_cast<std::int32_t>(offset) : 0;
+    offset += size;
+  };
+  for (const TPackageFile &file : Files) {
+    std::int32_t dataSize = 0;
+    std::int32_t dataOffset = 0;
+    place(true, dataSize, dataOffset);
+    tags.BeginGroup(kTagFile);
+    tags.WriteString(kFileTarget, ScrambleText(file.Target));
+    tags.WriteInteger(kFileCreatedLow, Low(file.Created));
+    tags.WriteInteger(kFileCreatedHigh, High(file.Created));
+    tags.WriteInteger(kFileModifiedLow, Low(file.Modified));
+    tags.WriteInteger(kFileModifiedHigh, High(file.Modified));
+    tags.WriteString(kFileShortcut, ScrambleText(file.Shortcut));
+    tags.WriteInteger(kFileDataSize, dataSize);
+    tags.WriteInteger(kFileDataOffset, dataOffset);
+    tags.WriteBool(kFileKeepNewer, file.KeepNewer ? 1 : 0);
+    tags.WriteBool(kFileKeepOnUninstall, file.KeepOnUninstall ? 1 : 0);
+    tags.EndGroup();
+  }
+  for (const TPackageExec &exec : Execs) {
+    std::int32_t dataSize = 0;
+    std::int32_t dataOffset = 0;
+    place(HasContents(exec), dataSize, dataOffset);
+    tags.BeginGroup(kTagExec);
+    tags.WriteBool(kExecUseExisting, exec.UseExisting ? 1 : 0);
+    tags.WriteString(kExecTarget, ScrambleText(exec.Target));
+    tags.WriteString(kExecCaption, ScrambleText(exec.Caption));
+    tags.WriteString(kExecParameters, ScrambleText(exec.Parameters));
+    tags.WriteInteger(kExecRunAt, exec.RunAt);
+    tags.WriteInteger(kExecCreatedLow, Low(exec.Created));
+    tags.WriteInteger(kExecCreatedHigh, High(exec.Created));
+    tags.WriteInteger(kExecModifiedLow, Low(exec.Modified));
+    tags.WriteInteger(kExecModifiedHigh, High(exec.Modified));
+    tags.WriteInteger(kExecDataSize, dataSize);
+    tags.WriteInteger(kExecDataOffset, dataOffset);
+    tags.EndGroup();
+  }
+  for (const TPackageTranslation &translation : Translations) {
+    tags.BeginGroup(kTagTranslation);
+    tags.WriteInteger(kTransId, translation.Id);
+    tags.WriteString(kTransText, translation.Text);
+    tags.EndGroup();
+  }
+  tags.EndGroup();
+  return std::move(out.Data());
+}
+
+std::int64_t TPackageWriter::TotalSize(std::int64_t stubLength,
+                                       const std::vector<std::int64_t> &sizes) const {
+  std::int64_t total = stubLength + static_cast<std::int64_t>(FieldList(0, sizes).size());
+  for (std::size_t entry = 0; entry < sizes.size(); ++entry) {
+    const bool stored = entry < Files.size() || HasContents(Execs[entry - Files.size()]);
+    if (stored)
+      total += EncipheredSize(sizes[entry]);
+  }
+  return total;
+}
+
+std::int64_t TPackageWriter::InstallerSize(std::int64_t stubLength) const {
+  return TotalSize(stubLength, ContentSizes());
+}
+
+void TPackageWriter::WriteInstaller(const std::vector<std::uint8_t> &stub, TStream &target) const {
+  const auto stubLength = static_cast<std::int64_t>(stub.size());
+  if (stubLength < kStartOffsetPosition + 4)
+    throw EPackageWriteError("The stub is too short (" + std::to_string(stubLength) + " bytes)");
+  const std::vector<std::int64_t> sizes = ContentSizes();
+  const std::int64_t total = TotalSize(stubLength, sizes);
+  if (total >= kMaxInstallerSize)
+    throw EPackageWriteError("The installer would be " + std::to_string(total) +
+                             " bytes long; it must stay below 2 GiB (2147483648 bytes)");
+  const std::int64_t headerLength = static_cast<std::int64_t>(FieldList(0, sizes).size());
+  const std::vector<std::uint8_t> fields = FieldList(stubLength + headerLength, sizes);
+  const auto start = static_cast<std::uint32_t>(stubLength);
+  std::vector<std::uint8_t> head(stub.begin(), stub.begin() + kStartOffsetPosition + 4);
+  for (int i = 0; i < 4; ++i)
+    head[static_cast<std::size_t>(kStartOffsetPosition + i)] = static_cast<std::uint8_t>(start >> (8 * i));
+  target.Seek(0, TSeekOrigin::Beginning);
+  target.WriteBuffer(head.data(), static_cast<std::int64_t>(head.size()));
+  target.WriteBuffer(stub.data() + head.size(), stubLength - static_cast<std::int64_t>(head.size()));
+  target.WriteBuffer(fields.data(), static_cast<std::int64_t>(fields.size()));
+  std::size_t entry = 0;
+  for (const TPackageFile &file : Files)
+    WriteContents(file.Contents, sizes[entry++], target, FileKey);
+  for (const TPackageExec &exec : Execs) {
+    if (HasContents(exec))
+      WriteContents(exec.Contents, sizes[entry], target, FileKey);
+    ++entry;
+  }
+  if (target.GetPosition() != total)
+    throw EPackageWriteError("Internal error: the installer has " + std::to_string(target.GetPosition()) +
+                             " bytes instead of " + std::to_string(total));
+}
+
+} // namespace eapack

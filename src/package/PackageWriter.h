@@ -1,0 +1,94 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Exceptions.h"
+#include "core/Streams.h"
+#include "package/Cipher.h"
+
+namespace eapack {
+
+class EPackageWriteError : public Exception {
+  using Exception::Exception;
+};
+
+// Where the contents of one packaged file come from: a file on disk, read while the package is
+// written (never held in memory as a whole), or bytes in memory when Path is empty.
+struct TPackageSource {
+  std::string Path;
+  std::vector<std::uint8_t> Bytes;
+};
+
+// Strings are bytes as the package stores them (the ANSI code page); times are Windows FILETIMEs.
+struct TPackageFile {
+  std::string Target;
+  std::uint64_t Created = 0;
+  std::uint64_t Modified = 0;
+  std::string Shortcut;
+  bool KeepNewer = false;
+  bool KeepOnUninstall = false;
+  TPackageSource Contents;
+};
+
+struct TPackageExec {
+  bool UseExisting = false; // nothing is stored; Contents is not used
+  std::string Target;
+  std::string Caption;
+  std::string Parameters;
+  std::int32_t RunAt = 0;
+  std::uint64_t Created = 0;
+  std::uint64_t Modified = 0;
+  TPackageSource Contents;
+};
+
+struct TPackageTranslation {
+  std::int32_t Id = 0;
+  std::string Text; // UTF-8, stored as it is
+};
+
+// Installers are read with 32-bit signed offsets: the whole file stays below this size.
+constexpr std::int64_t kMaxInstallerSize = std::int64_t{1} << 31;
+
+// Writes the package of an installer: magic, the product's fields (strings scrambled, key masked),
+// banner, file, program and translation groups, end marker, then the enciphered contents in the
+// order of the entries. The same data, key and stub give the same bytes.
+class TPackageWriter {
+public:
+  std::string ProductName;
+  std::int32_t VersionMajor = 1;
+  std::int32_t VersionMinor = 0;
+  std::int32_t Build = 0;
+  std::int32_t Release = 0;
+  std::string Publisher;
+  std::string Website;
+  std::string Address;
+  std::string ContactName;
+  std::string ContactEmail;
+  std::string LicenseText;
+  std::string InfoText;
+  std::string NewsText;
+  std::string SettingsOverride;
+  TCipherKey FileKey{};
+  std::vector<std::uint8_t> Banner; // a JPEG file; none when empty
+  std::vector<TPackageFile> Files;
+  std::vector<TPackageExec> Execs;
+  std::vector<TPackageTranslation> Translations;
+
+  // The size of the installer that WriteInstaller would write with a stub of this length. Opens
+  // the source files for their sizes.
+  std::int64_t InstallerSize(std::int64_t stubLength) const;
+
+  // Writes the stub (a prepared image, see StubImage.h) with the start offset at 136, then the
+  // package, at the target's position 0. Raises EPackageWriteError when the installer would reach
+  // 2 GiB or a source file changed its size since it was measured; stream errors pass through.
+  void WriteInstaller(const std::vector<std::uint8_t> &stub, TStream &target) const;
+
+private:
+  std::vector<std::int64_t> ContentSizes() const;
+  std::int64_t TotalSize(std::int64_t stubLength, const std::vector<std::int64_t> &sizes) const;
+  std::vector<std::uint8_t> FieldList(std::int64_t contentsStart,
+                                      const std::vector<std::int64_t> &sizes) const;
+};
+
+} // namespace eapack

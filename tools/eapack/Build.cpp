@@ -1,0 +1,235 @@
+#include "Build.h"
+
+#include <random>
+
+#include "AnsiText.h"
+#include "Documents.h"
+#include "ToolPlatform.h"
+#include "core/Streams.h"
+#include "package/StubImage.h"
+#include "package/SubStreams.h"
+#include "package/TagStreams.h"
+
+namespace eapack {
+
+namespace {
+
+std::string Ansi(const std::string &utf8) { return Utf8ToAnsi(utf8).value_or(utf8); }
+
+std::vector<std::uint8_t> ReadBytes(const std::string &path) {
+  TFileStream file(path, TFileMode::OpenRead);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.GetSize()));
+  file.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  return bytes;
+}
+
+std::string ReadDocument(const std::string &path) {
+  if (path.empty())
+    return {};
+  const std::vector<std::uint8_t> bytes = ReadBytes(path);
+  return PrepareDocument(std::string(bytes.begin(), bytes.end()), nullptr).value_or("");
+}
+
+std::uint32_t Read32(const std::vector<std::uint8_t> &bytes, std::size_t at) {
+  return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+         static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
+// Reads and prepares the stub; adds a problem and returns false when it cannot serve.
+bool LoadStub(const std::string &path, std::vector<std::uint8_t> &stub, std::vector<TProblem> &problems) {
+  const TFileInfo info = GetFileInfo(path);
+  if (!info.Exists || !info.IsFile) {
+    problems.push_back({path, 0,
+                        "the installer stub " +
+                            std::string(info.Exists ? "is not a file" : "does not exist") +
+                            "; build the Windows program eapack-stub or name one with --stub"});
+    return false;
+  }
+  try {
+    stub = ReadBytes(path);
+    PrepareStubImage(stub);
+    CheckStubImage(stub);
+  } catch (const Exception &e) {
+    problems.push_back({path, 0, e.what()});
+    return false;
+  }
+  // An installer given as the stub would carry its old package along.
+  const std::uint32_t start = Read32(stub, static_cast<std::size_t>(kStartOffsetPosition));
+  if (start > kStartOffsetPosition + 4 && start <= stub.size() - 4) {
+    const std::uint32_t magic = Read32(stub, start);
+    if (magic == MagicOf("QXPK") || magic == MagicOf("QXRM")) {
+      problems.push_back({path, 0, "this is an installer or uninstaller already, not a bare stub"});
+      return false;
+    }
+  }
+  return true;
+}
+
+std::uint64_t TimeOr(const std::optional<std::uint64_t> &given, const std::string &source, bool created) {
+  if (given)
+    return *given;
+  if (source.empty())
+    return 0;
+  const TFileInfo info = GetFileInfo(source);
+  return created ? info.Created : info.Modified;
+}
+
+void FillWriter(const TManifest &m, TPackageWriter &w) {
+  w.ProductName = Ansi(m.Name);
+  w.VersionMajor = m.VersionMajor;
+  w.VersionMinor = m.VersionMinor;
+  w.Build = m.Build;
+  w.Release = m.Release;
+  w.Publisher = Ansi(m.Publisher);
+  w.Website = Ansi(m.Website);
+  w.Address = Ansi(m.Address);
+  w.ContactName = Ansi(m.ContactName);
+  w.ContactEmail = Ansi(m.ContactEmail);
+  w.LicenseText = ReadDocument(m.LicensePath);
+  w.InfoText = ReadDocument(m.InfoPath);
+  w.NewsText = ReadDocument(m.NewsPath);
+  w.SettingsOverride = m.SettingsOverride;
+  if (!m.BannerPath.empty())
+    w.Banner = ReadBytes(m.BannerPath);
+  for (const TManifestFile &f : m.Files) {
+    TPackageFile &file = w.Files.emplace_back();
+    file.Target = Ansi(f.Target);
+    file.Created = TimeOr(f.Created, f.Source, true);
+    file.Modified = TimeOr(f.Modified, f.Source, false);
+    file.Shortcut = Ansi(f.Shortcut);
+    file.KeepNewer = f.KeepNewer;
+    file.KeepOnUninstall = f.KeepOnUninstall;
+    file.Contents.Path = f.Source;
+  }
+  for (const TManifestProgram &p : m.Programs) {
+    TPackageExec &exec = w.Execs.emplace_back();
+    exec.UseExisting = p.UseExisting;
+    exec.Target = Ansi(p.Target);
+    exec.Caption = Ansi(p.Caption);
+    exec.Parameters = Ansi(p.Parameters);
+    exec.RunAt = p.RunAt;
+    exec.Created = TimeOr(p.Created, p.Source, true);
+    exec.Modified = TimeOr(p.Modified, p.Source, false);
+    exec.Contents.Path = p.Source;
+  }
+  for (const TManifestTranslation &t : m.Translations)
+    w.Translations.push_back({t.Id, t.Text});
+}
+
+std::string HexDigits(std::uint64_t value, int digits) {
+  static const char hex[] = "0123456789abcdef";
+  std::string out;
+  for (int i = digits - 1; i >= 0; --i)
+    out += hex[(value >> (4 * i)) & 15];
+  return out;
+}
+
+} // namespace
+
+std::vector<std::string> DefaultStubCandidates() {
+  std::vector<std::string> candidates;
+  const std::string self = ExecutablePath();
+  if (!self.empty())
+    candidates.push_back(JoinPath(FolderOf(self), "eapack-stub.exe"));
+#ifdef EAPACK_DEFAULT_STUB
+  candidates.emplace_back(EAPACK_DEFAULT_STUB);
+#endif
+  return candidates;
+}
+
+std::string DefaultStubPath() {
+  const std::vector<std::string> candidates = DefaultStubCandidates();
+  for (const std::string &path : candidates)
+    if (GetFileInfo(path).IsFile)
+      return path;
+  return candidates.empty() ? std::string("eapack-stub.exe") : candidates.front();
+}
+
+std::optional<TCipherKey> ParseKey(const std::string &hex) {
+  if (hex.size() != 32)
+    return std::nullopt;
+  TCipherKey key{};
+  for (std::size_t i = 0; i < 32; ++i) {
+    const char c = hex[i];
+    const int v = c >= '0' && c <= '9'   ? c - '0'
+                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                         : -1;
+    if (v < 0)
+      return std::nullopt;
+    key[i / 2] = static_cast<std::uint8_t>(key[i / 2] << 4 | v);
+  }
+  return key;
+}
+
+TCipherKey RandomKey() {
+  std::random_device device;
+  TCipherKey key{};
+  for (std::size_t i = 0; i < key.size(); i += 4) {
+    const std::uint32_t r = device();
+    for (std::size_t k = 0; k < 4; ++k)
+      key[i + k] = static_cast<std::uint8_t>(r >> (8 * k));
+  }
+  return key;
+}
+
+TBuildPlan PrepareBuild(const TBuildOptions &options) {
+  std::vector<TProblem> problems;
+  TBuildPlan plan;
+  std::optional<TManifest> manifest;
+  try {
+    manifest = LoadManifest(options.ManifestPath);
+  } catch (const EManifestError &e) {
+    problems = e.Problems();
+  }
+  const std::string stubPath = options.StubPath.empty() ? DefaultStubPath() : options.StubPath;
+  const bool stubOk = LoadStub(stubPath, plan.Stub, problems);
+
+  if (manifest) {
+    plan.OutputPath = options.OutputPath.empty() ? manifest->Name + "-" + manifest->Version + "-setup.exe"
+                                                 : options.OutputPath;
+    const TFileInfo folder = GetFileInfo(FolderOf(plan.OutputPath));
+    if (!folder.IsFolder)
+      problems.push_back({plan.OutputPath, 0, "the output's folder does not exist"});
+    if (GetFileInfo(plan.OutputPath).IsFolder)
+      problems.push_back({plan.OutputPath, 0, "the output is a folder"});
+    FillWriter(*manifest, plan.Writer);
+    plan.Writer.FileKey = options.Key ? *options.Key : RandomKey();
+    if (stubOk) {
+      plan.InstallerSize = plan.Writer.InstallerSize(static_cast<std::int64_t>(plan.Stub.size()));
+      if (plan.InstallerSize >= kMaxInstallerSize)
+        problems.push_back({options.ManifestPath, 0,
+                            "the installer would be " + std::to_string(plan.InstallerSize) +
+                                " bytes long; it must stay below 2 GiB (2147483648 bytes)"});
+    }
+  }
+  if (!problems.empty())
+    throw EManifestError(std::move(problems));
+  return plan;
+}
+
+void WriteBuild(const TBuildPlan &plan) {
+  std::random_device device;
+  std::string temp;
+  std::unique_ptr<TFileStream> file;
+  for (int attempt = 0; !file; ++attempt) {
+    temp = plan.OutputPath + ".tmp-" + HexDigits(device(), 8);
+    try {
+      file = std::make_unique<TFileStream>(temp, TFileMode::CreateNew);
+    } catch (const EFCreateError &) {
+      if (attempt >= 8 || GetFileInfo(temp).Exists == false)
+        throw;
+    }
+  }
+  try {
+    plan.Writer.WriteInstaller(plan.Stub, *file);
+    file.reset();
+    RenameReplacing(temp, plan.OutputPath);
+  } catch (...) {
+    file.reset();
+    RemoveFile(temp);
+    throw;
+  }
+}
+
+} // namespace eapack

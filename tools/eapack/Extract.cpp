@@ -1,0 +1,173 @@
+#include "Extract.h"
+
+#include "AnsiText.h"
+#include "Inspect.h"
+#include "Manifest.h"
+#include "ToolPlatform.h"
+#include "core/Streams.h"
+#include "package/Cipher.h"
+#include "package/SubStreams.h"
+
+namespace eapack {
+
+namespace {
+
+std::string Lower(std::string text) {
+  for (char &c : text)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// Names on this system: UTF-8 natively, the ANSI code page (as stored) on Windows.
+std::string LocalName(const std::string &ansi) {
+#ifdef _WIN32
+  return ansi;
+#else
+  return AnsiToUtf8(ansi);
+#endif
+}
+
+struct TEntry {
+  std::string What; // for messages
+  std::vector<std::string> Parts;
+  std::int32_t DataOffset = 0;
+  std::int32_t DataSize = 0;
+  std::uint64_t Created = 0;
+  std::uint64_t Modified = 0;
+};
+
+// Creates the folders of `parts` (all but the last) below `folder`, refusing links and files in the
+// way; returns the full path of the last part.
+std::string PrepareFolders(const std::string &folder, const std::vector<std::string> &parts) {
+  std::string path = folder;
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    path = JoinPath(path, parts[i]);
+    const TFileInfo info = GetFileInfo(path, false);
+    if (info.IsLink)
+      throw EInputError(path + ": is a link; extract does not write through links");
+    if (!info.Exists)
+      CreateFolder(path);
+    else if (!info.IsFolder)
+      throw EInputError(path + ": is in the way of a folder to extract into");
+  }
+  path = JoinPath(path, parts.back());
+  const TFileInfo info = GetFileInfo(path, false);
+  if (info.IsLink)
+    throw EInputError(path + ": is a link; extract does not write through links");
+  if (info.Exists && !info.IsFile)
+    throw EInputError(path + ": is in the way of a file to extract");
+  return path;
+}
+
+void CreateFolderWithParents(const std::string &folder) {
+  const TFileInfo info = GetFileInfo(folder);
+  if (info.IsFolder)
+    return;
+  if (info.Exists)
+    throw EInputError(folder + ": is not a folder");
+  const std::string parent = FolderOf(folder);
+  if (parent != folder && parent != "." && !parent.empty())
+    CreateFolderWithParents(parent);
+  CreateFolder(folder);
+}
+
+} // namespace
+
+std::optional<std::vector<std::string>> ExtractionPath(const std::string &target, std::string *problem) {
+  auto fail = [&](const std::string &what) -> std::optional<std::vector<std::string>> {
+    if (problem)
+      *problem = "the target \"" + AnsiToUtf8(target) + "\" " + what;
+    return std::nullopt;
+  };
+  auto unusable = [&](const std::string &part) -> std::string {
+    if (part == "..")
+      return "leads out of its folder (\"..\")";
+    if (part.find(':') != std::string::npos)
+      return "names a drive or a stream (\":\")";
+    const std::string why = CheckFileName(part);
+    return why.empty() ? why : "has an unusable part \"" + AnsiToUtf8(part) + "\": " + why;
+  };
+  std::vector<std::string> parts;
+  std::string rest = target;
+  const std::size_t close = target.find('}');
+  if (!target.empty() && target[0] == '{' && close != std::string::npos) {
+    parts.push_back(Lower(target.substr(0, close + 1)));
+    const std::string why = unusable(parts.back());
+    if (!why.empty())
+      return fail(why);
+    rest = target.substr(close + 1);
+  } else if (!target.empty() && (target[0] == '\\' || target[0] == '/')) {
+    return fail("is an absolute path");
+  }
+  const std::size_t placeholders = parts.size();
+  std::size_t start = 0;
+  while (start <= rest.size()) {
+    std::size_t end = rest.find_first_of("\\/", start);
+    if (end == std::string::npos)
+      end = rest.size();
+    const std::string part = rest.substr(start, end - start);
+    start = end + 1;
+    if (part.empty())
+      continue;
+    const std::string why = unusable(part);
+    if (!why.empty())
+      return fail(why);
+    parts.push_back(part);
+  }
+  if (parts.size() == placeholders)
+    return fail("names no file");
+  for (std::string &part : parts)
+    part = LocalName(part);
+  return parts;
+}
+
+std::vector<std::string> ExtractInstaller(const std::string &path, const std::string &folder) {
+  const std::unique_ptr<TPvInstall> install = OpenInstaller(path);
+  std::vector<TEntry> entries;
+  auto add = [&](const std::string &what, const std::string &target, std::int32_t offset, std::int32_t size,
+                 std::uint64_t created, std::uint64_t modified) {
+    std::string problem;
+    auto parts = ExtractionPath(target, &problem);
+    if (!parts)
+      throw EInputError(path + ": " + what + ": " + problem + "; nothing was extracted");
+    entries.push_back({what + " " + AnsiToUtf8(target), std::move(*parts), offset, size, created, modified});
+  };
+  for (std::size_t i = 0; i < install->Files.size(); ++i) {
+    const TPvInstallFile &f = *install->Files[i];
+    add("file " + std::to_string(i + 1), f.Target, f.DataOffset, f.DataSize, f.Created, f.Modified);
+  }
+  for (std::size_t i = 0; i < install->Execs.size(); ++i) {
+    const TPvInstallExec &e = *install->Execs[i];
+    if (!e.UseExisting)
+      add("program " + std::to_string(i + 1), e.Target, e.DataOffset, e.DataSize, e.Created, e.Modified);
+  }
+
+  CreateFolderWithParents(folder);
+  std::vector<std::string> written;
+  TFileStream source(path, TFileMode::OpenRead);
+  for (const TEntry &entry : entries) {
+    const std::string target = PrepareFolders(folder, entry.Parts);
+    try {
+      {
+        TSubStream window(source, false, entry.DataOffset,
+                          static_cast<std::int64_t>(entry.DataOffset) + entry.DataSize - 1);
+        window.Seek(0, TSeekOrigin::Beginning);
+        TFileStream out(target, TFileMode::Create);
+        DecipherContents(window, out, install->FileKey);
+      }
+      SetFileTimes(target, entry.Created, entry.Modified);
+    } catch (const ECipherException &e) {
+      RemoveFile(target);
+      throw EInputError(path + ": damaged installer: the contents of " + entry.What +
+                        " cannot be deciphered (" + e.what() + ")");
+    } catch (...) {
+      RemoveFile(target);
+      throw;
+    }
+    written.push_back(target);
+  }
+  return written;
+}
+
+} // namespace eapack

@@ -1,0 +1,97 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Exceptions.h"
+
+namespace eapack {
+
+// One problem found in a manifest or in a file it names. Line 0: the problem has no line.
+struct TProblem {
+  std::string File;
+  std::uint32_t Line = 0;
+  std::string Message;
+};
+
+std::string FormatProblem(const TProblem &problem); // "file:line: message"
+
+// Raised with every problem found, not only the first.
+class EManifestError : public Exception {
+public:
+  explicit EManifestError(std::vector<TProblem> problems);
+  const std::vector<TProblem> &Problems() const { return Problems_; }
+
+private:
+  std::vector<TProblem> Problems_;
+};
+
+// Texts are UTF-8 as written in the manifest; paths are the manifest's paths joined to its folder.
+struct TManifestFile {
+  std::string Source;
+  std::string Target;
+  std::string Shortcut;
+  bool KeepNewer = false;
+  bool KeepOnUninstall = false;
+  std::optional<std::uint64_t> Created; // Windows FILETIME
+  std::optional<std::uint64_t> Modified;
+  std::uint32_t Line = 0;
+};
+
+struct TManifestProgram {
+  std::string Source; // empty with UseExisting
+  bool UseExisting = false;
+  std::string Target;
+  std::string Caption;
+  std::string Parameters;
+  std::int32_t RunAt = 0;
+  std::optional<std::uint64_t> Created;
+  std::optional<std::uint64_t> Modified;
+  std::uint32_t Line = 0;
+};
+
+struct TManifestTranslation {
+  std::int32_t Id = 0;
+  std::string Text;
+};
+
+struct TManifest {
+  std::string Path;
+  std::string Name;
+  std::string Version; // "major.minor"
+  std::int32_t VersionMajor = 1;
+  std::int32_t VersionMinor = 0;
+  std::int32_t Build = 0;
+  std::int32_t Release = 0;
+  std::string Publisher;
+  std::string Website;
+  std::string Address;
+  std::string ContactName;
+  std::string ContactEmail;
+  std::string LicensePath; // empty: none
+  std::string InfoPath;
+  std::string NewsPath;
+  std::string BannerPath;
+  std::string SettingsOverride;
+  std::vector<TManifestFile> Files;
+  std::vector<TManifestProgram> Programs;
+  std::vector<TManifestTranslation> Translations; // the translation file's lines, then the inline ones
+};
+
+// Reads a manifest and checks it with every file it names (sources present, banner a JPEG,
+// translation file well formed, names and targets usable on Windows). Raises EManifestError with
+// all problems found.
+TManifest LoadManifest(const std::string &path);
+
+// The checks of names and targets, shared with the tool's other commands. Each returns an empty
+// string when the value is fine, otherwise what is wrong with it.
+std::string CheckFileName(const std::string &name); // one Windows file or folder name
+std::string CheckTarget(const std::string &target); // a placeholder, then a relative path
+std::string CheckProductName(const std::string &name);
+std::string CheckSettingsOverride(const std::string &value);
+
+// Folder placeholders that a target may begin with, in lower case.
+const std::vector<std::string> &TargetPlaceholders();
+
+} // namespace eapack

@@ -8,11 +8,18 @@ extern "C" {
 #include <bearssl_block.h>
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define EAPACK_AESNI 1
+#endif
+
 namespace eapack {
 
-// ECB through BearSSL's CBC interface: CBC with a zero IV deciphers block i to D(C_i) ^ C_(i-1), so
-// XOR-ing each block after the first with the ciphertext before it gives D(C_i). Enciphering goes one
-// block at a time with a zero IV.
+// BearSSL offers ECB only through its CBC interface: CBC with a zero IV deciphers block i to
+// D(C_i) ^ C_(i-1), so XOR-ing each block after the first with the ciphertext before it gives D(C_i).
+// With AES-NI, deciphering instead runs eight independent blocks at a time over BearSSL's own round
+// keys: the blocks do not chain, so the processor's AES units stay busy and no copy is needed.
+// Enciphering (the authoring tool only) goes one block at a time through CBC with a zero IV.
 struct TAesEcb::TState {
   const br_block_cbcdec_class *DecClass = nullptr;
   const br_block_cbcenc_class *EncClass = nullptr;
@@ -21,6 +28,46 @@ struct TAesEcb::TState {
   bool AesNi = false;
   std::vector<std::uint8_t> Copy;
 };
+
+namespace {
+#ifdef EAPACK_AESNI
+__attribute__((target("sse2,aes"))) void DecryptEcbAesNi(const unsigned char *roundKeys, std::uint8_t *data,
+                                                        std::size_t blocks) {
+  __m128i k[11];
+  for (int r = 0; r <= 10; ++r)
+    k[r] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(roundKeys + 16 * r));
+  auto *p = reinterpret_cast<__m128i *>(data);
+  std::size_t b = 0;
+  for (; b + 8 <= blocks; b += 8) {
+    __m128i x[8];
+    for (int j = 0; j < 8; ++j)
+      x[j] = _mm_xor_si128(_mm_loadu_si128(p + b + j), k[0]);
+    for (int r = 1; r < 10; ++r)
+      for (int j = 0; j < 8; ++j)
+        x[j] = _mm_aesdec_si128(x[j], k[r]);
+    for (int j = 0; j < 8; ++j)
+      _mm_storeu_si128(p + b + j, _mm_aesdeclast_si128(x[j], k[10]));
+  }
+  for (; b < blocks; ++b) {
+    __m128i x = _mm_xor_si128(_mm_loadu_si128(p + b), k[0]);
+    for (int r = 1; r < 10; ++r)
+      x = _mm_aesdec_si128(x, k[r]);
+    _mm_storeu_si128(p + b, _mm_aesdeclast_si128(x, k[10]));
+  }
+}
+#endif
+
+// out[i] ^= in[i], eight bytes at a time (the two never overlap).
+void XorBlocks(std::uint8_t *__restrict out, const std::uint8_t *__restrict in, std::size_t bytes) {
+  for (std::size_t i = 0; i < bytes; i += 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, out + i, 8);
+    std::memcpy(&b, in + i, 8);
+    a ^= b;
+    std::memcpy(out + i, &a, 8);
+  }
+}
+} // namespace
 
 bool TAesEcb::AesNiAvailable() { return br_aes_x86ni_cbcdec_get_vtable() != nullptr; }
 
@@ -44,6 +91,12 @@ bool TAesEcb::UsesAesNi() const { return State_->AesNi; }
 void TAesEcb::Decrypt(std::uint8_t *data, std::size_t blocks) {
   if (blocks == 0)
     return;
+#ifdef EAPACK_AESNI
+  if (State_->AesNi) {
+    DecryptEcbAesNi(State_->Dec.c_x86ni.skey.skni, data, blocks);
+    return;
+  }
+#endif
   const std::size_t bytes = blocks * 16;
   std::vector<std::uint8_t> &copy = State_->Copy;
   if (copy.size() < bytes)
@@ -51,8 +104,7 @@ void TAesEcb::Decrypt(std::uint8_t *data, std::size_t blocks) {
   std::memcpy(copy.data(), data, bytes);
   std::uint8_t iv[16] = {};
   State_->DecClass->run(&State_->Dec.vtable, iv, data, bytes);
-  for (std::size_t i = 16; i < bytes; ++i)
-    data[i] ^= copy[i - 16];
+  XorBlocks(data + 16, copy.data(), bytes - 16);
 }
 
 void TAesEcb::Encrypt(std::uint8_t *data, std::size_t blocks) {

@@ -4,8 +4,6 @@
 
 namespace eapack {
 
-const char kScrambleSymbols[66] = "ZifFc~SurLT_qYPmKJM5dQhepb!vX0wOzVoajxIEnRCg9-sG1AD6.yUNWBH2l4378";
-
 namespace {
 constexpr int kPad = 64;
 

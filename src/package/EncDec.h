@@ -6,7 +6,8 @@
 namespace eapack {
 
 // The 65 symbols of the scrambled text form: 64 digits, then the padding symbol.
-extern const char kScrambleSymbols[66];
+inline constexpr char kScrambleSymbols[66] =
+    "ZifFc~SurLT_qYPmKJM5dQhepb!vX0wOzVoajxIEnRCg9-sG1AD6.yUNWBH2l4378";
 // Combined by XOR with every stored byte of the file-contents key.
 constexpr std::uint8_t kKeyMask = 0xA7;
 

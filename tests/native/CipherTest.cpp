@@ -59,9 +59,9 @@ TEST(Aes, ImplementationsAgreeOnLongRuns) {
   if (!TAesEcb::AesNiAvailable())
     GTEST_SKIP() << "no AES-NI on this processor";
   const TCipherKey key = KeyOf("0f0e0d0c0b0a09080706050403020100");
-  Bytes a = test::RandomBytes(16 * 1000, 5), b = a;
-  TAesEcb(key, TAesImplementation::AesNi).Decrypt(a.data(), 1000);
-  TAesEcb(key, TAesImplementation::ConstantTime).Decrypt(b.data(), 1000);
+  Bytes a = test::RandomBytes(16 * 1003, 5), b = a; // eight-block runs and a tail
+  TAesEcb(key, TAesImplementation::AesNi).Decrypt(a.data(), 1003);
+  TAesEcb(key, TAesImplementation::ConstantTime).Decrypt(b.data(), 1003);
   EXPECT_EQ(a, b);
 }
 

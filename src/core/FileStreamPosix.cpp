@@ -80,7 +80,9 @@ std::int64_t TFileStream::Write(const void *buffer, std::int64_t count) {
 }
 
 std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
-  const int whence = origin == TSeekOrigin::Beginning ? SEEK_SET : origin == TSeekOrigin::Current ? SEEK_CUR : SEEK_END;
+  const int whence = origin == TSeekOrigin::Beginning ? SEEK_SET
+                     : origin == TSeekOrigin::Current ? SEEK_CUR
+                                                      : SEEK_END;
   const off_t result = ::lseek(static_cast<int>(Handle_), static_cast<off_t>(offset), whence);
   if (result < 0)
     throw EStreamError("Seek out of range");

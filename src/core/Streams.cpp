@@ -31,7 +31,8 @@ void TStream::WriteBuffer(const void *buffer, std::int64_t count) {
 
 void TStream::CopyFrom(TStream &source, std::int64_t count) {
   constexpr std::int64_t kChunk = 64 * 1024;
-  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min(std::max<std::int64_t>(count, 0), kChunk)));
+  std::vector<std::uint8_t> buffer(
+      static_cast<std::size_t>(std::min(std::max<std::int64_t>(count, 0), kChunk)));
   while (count > 0) {
     const std::int64_t n = std::min(count, kChunk);
     source.ReadBuffer(buffer.data(), n);

@@ -32,7 +32,7 @@ struct TAesEcb::TState {
 namespace {
 #ifdef EAPACK_AESNI
 __attribute__((target("sse2,aes"))) void DecryptEcbAesNi(const unsigned char *roundKeys, std::uint8_t *data,
-                                                        std::size_t blocks) {
+                                                         std::size_t blocks) {
   __m128i k[11];
   for (int r = 0; r <= 10; ++r)
     k[r] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(roundKeys + 16 * r));
@@ -124,7 +124,8 @@ void DecipherContents(TStream &source, TStream &target, const TCipherKey &key) {
   TAesEcb aes(key);
   const std::int64_t size = source.GetSize() - source.GetPosition();
   std::int64_t fullBlocks = size / 16 - 1;
-  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::clamp<std::int64_t>(fullBlocks * 16, 16, kChunk)));
+  std::vector<std::uint8_t> buffer(
+      static_cast<std::size_t>(std::clamp<std::int64_t>(fullBlocks * 16, 16, kChunk)));
   while (fullBlocks > 0) {
     const std::int64_t n = std::min<std::int64_t>(fullBlocks, kChunk / 16);
     const std::int64_t got = source.Read(buffer.data(), n * 16);

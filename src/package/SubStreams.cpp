@@ -93,7 +93,8 @@ void WriteWithAppendedData(TStream &source, std::int64_t stubLength, TStream &da
   const std::int64_t end = target.GetPosition();
   const auto offset = static_cast<std::uint32_t>(dataStart);
   const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(offset >> 8),
-                                 static_cast<std::uint8_t>(offset >> 16), static_cast<std::uint8_t>(offset >> 24)};
+                                 static_cast<std::uint8_t>(offset >> 16),
+                                 static_cast<std::uint8_t>(offset >> 24)};
   target.Seek(start + kStartOffsetPosition, TSeekOrigin::Beginning);
   target.WriteBuffer(bytes, 4);
   target.Seek(end, TSeekOrigin::Beginning);

@@ -17,10 +17,11 @@ std::wstring ToWide(UINT codePage, const std::string &text) {
 std::string FromWide(UINT codePage, const std::wstring &text) {
   if (text.empty())
     return {};
-  const int n =
-      WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  const int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                    nullptr, nullptr);
   std::string result(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), result.data(), n, nullptr, nullptr);
+  WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), result.data(), n, nullptr,
+                      nullptr);
   return result;
 }
 } // namespace

@@ -33,7 +33,8 @@ TEST(EncDec, LengthsAndPadding) {
 TEST(EncDec, DigitsFollowTheBase64Layout) {
   // 0x00 0x10 0x83 -> digits 0, 1, 2, 3 (as 'A','B','C','D' in standard Base64).
   const std::string s = ScrambleText(std::string("\x00\x10\x83", 3));
-  EXPECT_EQ(s, (std::string{kScrambleSymbols[0], kScrambleSymbols[1], kScrambleSymbols[2], kScrambleSymbols[3]}));
+  EXPECT_EQ(
+      s, (std::string{kScrambleSymbols[0], kScrambleSymbols[1], kScrambleSymbols[2], kScrambleSymbols[3]}));
 }
 
 TEST(EncDec, RoundTripsEveryLengthAndRandomData) {

@@ -111,13 +111,14 @@ TEST(TagStreams, SkipsEveryTypeByItsSize) {
                           "07000000 07 02000000 AABB"
                           "08000000 08 01000000 AA"
                           "09000000 00 01000000 04 00000000 0A000000 00 FFFFFFFF 00 FFFFFFFF 00"
-                          "0B000000 09"    // unknown type: no value
+                          "0B000000 09" // unknown type: no value
                           "0C000000 04 01000000");
   EXPECT_EQ(WalkTags(bytes), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12}));
 }
 
 TEST(TagStreams, ListEndsAtEndMarkerOfAnyTypeOrAtStreamEnd) {
-  EXPECT_EQ(WalkTags(Hex("01000000 04 01000000 FFFFFFFF 07 02000000 04 01000000")), std::vector<std::int32_t>{1});
+  EXPECT_EQ(WalkTags(Hex("01000000 04 01000000 FFFFFFFF 07 02000000 04 01000000")),
+            std::vector<std::int32_t>{1});
   EXPECT_EQ(WalkTags(Hex("01000000 04 01000000")), std::vector<std::int32_t>{1});
   EXPECT_EQ(WalkTags(Hex("01000000 04 01000000 020000")), std::vector<std::int32_t>{1});
 }

@@ -91,6 +91,8 @@ public:
   void SetOnMouseMove(TMouseMoveEvent handler) { OnMouseMove_ = std::move(handler); }
   void SetOnMouseUp(TMouseEvent handler) { OnMouseUp_ = std::move(handler); }
 
+  // The label's own area, from the window system.
+  virtual TRect GetClientRect() const = 0;
   const TRect &GetTextRect() const { return TextRect_; }
   TNodeTree *GetTree() const { return Tree_.get(); }
   TLinkNode *GetActiveLink() const { return ActiveLink_; }
@@ -117,7 +119,6 @@ protected:
 
   // Services of the window system.
   virtual void Invalidate() = 0;
-  virtual TRect GetClientRect() const = 0;
   virtual void SetClientHeight(std::int32_t height) = 0;
   // A canvas on the label in its font for drawing outside a paint; none when the label cannot draw.
   virtual std::unique_ptr<ICanvas> AcquireCanvas() = 0;

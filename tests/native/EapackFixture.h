@@ -1,0 +1,116 @@
+#pragma once
+// Shared by the tests of the authoring tool: a small PE image to serve as the stub, scratch folders
+// and file helpers.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "TestUtil.h"
+
+namespace eapack::test {
+
+inline void Put16(Bytes &b, std::size_t at, std::uint32_t v) {
+  b[at] = static_cast<std::uint8_t>(v);
+  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+inline void Put32(Bytes &b, std::size_t at, std::uint32_t v) {
+  Put16(b, at, v);
+  Put16(b, at + 2, v >> 16);
+}
+inline std::uint32_t Get32(const Bytes &b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+         static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+// A PE32 image laid out as the linker lays one out: DOS header and stub program, PE headers at
+// `peOffset`, `sections` section headers, header area of `sizeOfHeaders` bytes, then the sections'
+// data (0x200 bytes each, filled with a pattern).
+inline Bytes MakePeImage(std::uint32_t peOffset = 0x80, std::uint32_t sections = 3,
+                         std::uint32_t sizeOfHeaders = 0x400) {
+  const std::size_t optionalSize = 224;
+  Bytes image(sizeOfHeaders + sections * 0x200, 0);
+  image[0] = 'M';
+  image[1] = 'Z';
+  const char dosText[] = "This program cannot be run in DOS mode.";
+  for (std::size_t i = 0; i + 1 < sizeof dosText && 0x4E + i < peOffset; ++i)
+    image[0x4E + i] = static_cast<std::uint8_t>(dosText[i]);
+  Put32(image, 0x3C, peOffset);
+  Put32(image, peOffset, 0x00004550); // "PE\0\0"
+  const std::size_t file = peOffset + 4;
+  Put16(image, file, 0x14C); // i386
+  Put16(image, file + 2, sections);
+  Put32(image, file + 4, 0x5F5E1000); // time stamp
+  Put16(image, file + 16, optionalSize);
+  Put16(image, file + 18, 0x0102);
+  const std::size_t optional = file + 20;
+  Put16(image, optional, 0x10B);
+  Put32(image, optional + 16, 0x1000);   // entry point
+  Put32(image, optional + 28, 0x400000); // image base
+  Put32(image, optional + 32, 0x1000);   // section alignment
+  Put32(image, optional + 36, 0x200);    // file alignment
+  Put32(image, optional + 56, 0x1000 * (sections + 1));
+  Put32(image, optional + 60, sizeOfHeaders);
+  Put16(image, optional + 68, 2);  // GUI
+  Put32(image, optional + 92, 16); // data directories
+  for (std::uint32_t s = 0; s < sections; ++s) {
+    const std::size_t header = optional + optionalSize + s * 40;
+    image[header] = '.';
+    image[header + 1] = static_cast<std::uint8_t>('a' + s);
+    Put32(image, header + 8, 0x200);
+    Put32(image, header + 12, 0x1000 * (s + 1));
+    Put32(image, header + 16, 0x200);
+    Put32(image, header + 20, sizeOfHeaders + s * 0x200);
+    for (std::size_t i = 0; i < 0x200; ++i)
+      image[sizeOfHeaders + s * 0x200 + i] = static_cast<std::uint8_t>(i * 7 + s);
+  }
+  return image;
+}
+
+inline void WriteFile(const std::filesystem::path &path, const std::string &bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+inline void WriteFile(const std::filesystem::path &path, const Bytes &bytes) {
+  WriteFile(path, std::string(bytes.begin(), bytes.end()));
+}
+inline std::string ReadFile(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A folder of its own for one test, removed with everything in it afterwards.
+class TScratch {
+public:
+  TScratch() {
+    std::random_device random;
+    Path_ = std::filesystem::temp_directory_path() / ("eapack-test-" + std::to_string(random()));
+    std::filesystem::create_directories(Path_);
+  }
+  ~TScratch() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Path_, ignored);
+  }
+  TScratch(const TScratch &) = delete;
+  TScratch &operator=(const TScratch &) = delete;
+
+  const std::filesystem::path &Path() const { return Path_; }
+  std::string operator/(const std::string &name) const { return (Path_ / name).string(); }
+  // Names of the entries directly in the folder (or in `sub`).
+  std::vector<std::string> List(const std::string &sub = "") const {
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(Path_ / sub))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+private:
+  std::filesystem::path Path_;
+};
+
+inline std::string SampleFolder() { return std::string(EAPACK_SOURCE_DIR) + "/examples/sample-ea"; }
+
+} // namespace eapack::test

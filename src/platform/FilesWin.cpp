@@ -1,0 +1,254 @@
+#include <algorithm>
+#include <vector>
+
+#include "platform/Files.h"
+#include "platform/Handles.h"
+#include "platform/Unicode.h"
+#include "platform/Win.h"
+
+namespace eapack {
+
+namespace {
+
+HANDLE H(void *handle) { return static_cast<HANDLE>(handle); }
+
+FILETIME ToFileTime(std::uint64_t t) {
+  FILETIME ft;
+  ft.dwLowDateTime = static_cast<DWORD>(t);
+  ft.dwHighDateTime = static_cast<DWORD>(t >> 32);
+  return ft;
+}
+
+std::uint64_t FromFileTime(const FILETIME &ft) {
+  return static_cast<std::uint64_t>(ft.dwHighDateTime) << 32 | ft.dwLowDateTime;
+}
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// Index just after the last separator (or drive colon), 0 when there is none.
+std::size_t NameStart(const std::wstring &path) {
+  for (std::size_t i = path.size(); i > 0; --i)
+    if (IsSeparator(path[i - 1]) || path[i - 1] == L':')
+      return i;
+  return 0;
+}
+
+// The folder of a wide path: everything before the name, without trailing separators unless they
+// follow a drive colon or make up the whole (a root).
+std::wstring FolderOf(const std::wstring &path) {
+  std::size_t end = NameStart(path);
+  while (end > 1 && IsSeparator(path[end - 1]) && path[end - 2] != L':' && !IsSeparator(path[end - 2]))
+    --end;
+  return path.substr(0, end);
+}
+
+std::wstring WithoutTrailingSeparators(std::wstring path) {
+  while (path.size() > 1 && IsSeparator(path.back()) && path[path.size() - 2] != L':')
+    path.pop_back();
+  return path;
+}
+
+bool WideDirectoryExists(const std::wstring &path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+} // namespace
+
+// --- TWinFile ---
+
+TWinFile::TWinFile(const std::string &path, TFileAccess access, unsigned share, TFileCreation creation)
+    : FileName_(path), Handle_(INVALID_HANDLE_VALUE) {
+  const DWORD desired = access == TFileAccess::Read    ? GENERIC_READ
+                        : access == TFileAccess::Write ? GENERIC_WRITE | FILE_READ_ATTRIBUTES
+                                                       : GENERIC_READ | GENERIC_WRITE;
+  DWORD shareMode = 0;
+  if (share & kShareRead)
+    shareMode |= FILE_SHARE_READ;
+  if (share & kShareWrite)
+    shareMode |= FILE_SHARE_WRITE;
+  if (share & kShareDelete)
+    shareMode |= FILE_SHARE_DELETE;
+  const DWORD disposition = creation == TFileCreation::OpenExisting   ? OPEN_EXISTING
+                            : creation == TFileCreation::CreateAlways ? CREATE_ALWAYS
+                                                                      : CREATE_NEW;
+  HANDLE h = CreateFileW(AnsiToWide(path).c_str(), desired, shareMode, nullptr, disposition,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    throw EFileError((creation == TFileCreation::OpenExisting ? "Cannot open file " : "Cannot create file ") +
+                         Quoted(path),
+                     error);
+  }
+  Handle_ = h;
+}
+
+TWinFile::~TWinFile() { Close(); }
+
+void TWinFile::Close() {
+  if (H(Handle_) != INVALID_HANDLE_VALUE)
+    CloseHandle(H(std::exchange(Handle_, INVALID_HANDLE_VALUE)));
+}
+
+bool TWinFile::IsOpen() const { return H(Handle_) != INVALID_HANDLE_VALUE; }
+
+std::int64_t TWinFile::Read(void *buffer, std::int64_t count) {
+  std::int64_t done = 0;
+  auto *out = static_cast<char *>(buffer);
+  while (done < count) {
+    const DWORD want = static_cast<DWORD>(std::min<std::int64_t>(count - done, 1 << 30));
+    DWORD got = 0;
+    if (!ReadFile(H(Handle_), out + done, want, &got, nullptr))
+      throw EFileError("Cannot read file " + Quoted(FileName_), GetLastError());
+    if (got == 0)
+      break;
+    done += got;
+  }
+  return done;
+}
+
+std::int64_t TWinFile::Write(const void *buffer, std::int64_t count) {
+  std::int64_t done = 0;
+  const auto *in = static_cast<const char *>(buffer);
+  while (done < count) {
+    const DWORD want = static_cast<DWORD>(std::min<std::int64_t>(count - done, 1 << 30));
+    DWORD put = 0;
+    if (!WriteFile(H(Handle_), in + done, want, &put, nullptr) || put == 0)
+      throw EFileError("Cannot write file " + Quoted(FileName_), GetLastError());
+    done += put;
+  }
+  return done;
+}
+
+std::int64_t TWinFile::Seek(std::int64_t offset, TSeekOrigin origin) {
+  const DWORD method = origin == TSeekOrigin::Beginning ? FILE_BEGIN
+                       : origin == TSeekOrigin::Current ? FILE_CURRENT
+                                                        : FILE_END;
+  LARGE_INTEGER distance;
+  distance.QuadPart = offset;
+  LARGE_INTEGER result;
+  if (!SetFilePointerEx(H(Handle_), distance, &result, method))
+    throw EFileError("Cannot seek in file " + Quoted(FileName_), GetLastError());
+  return result.QuadPart;
+}
+
+std::int64_t TWinFile::GetSize() {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(H(Handle_), &size))
+    throw EFileError("Cannot get the size of file " + Quoted(FileName_), GetLastError());
+  return size.QuadPart;
+}
+
+void TWinFile::SetTimes(std::uint64_t created, std::uint64_t accessed, std::uint64_t modified) {
+  const FILETIME c = ToFileTime(created), a = ToFileTime(accessed), m = ToFileTime(modified);
+  if (!SetFileTime(H(Handle_), &c, &a, &m))
+    throw EFileError("Cannot set the times of file " + Quoted(FileName_), GetLastError());
+}
+
+namespace {
+BY_HANDLE_FILE_INFORMATION Information(void *handle, const std::string &name) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(H(handle), &info))
+    throw EFileError("Cannot read the information of file " + Quoted(name), GetLastError());
+  return info;
+}
+} // namespace
+
+std::uint64_t TWinFile::FileIndex() const {
+  const BY_HANDLE_FILE_INFORMATION info = Information(Handle_, FileName_);
+  return static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+}
+
+std::uint32_t TWinFile::VolumeSerial() const { return Information(Handle_, FileName_).dwVolumeSerialNumber; }
+
+// --- files and folders ---
+
+std::optional<std::uint32_t> FileAttributes(const std::string &path) {
+  const DWORD attributes = GetFileAttributesW(AnsiToWide(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES)
+    return std::nullopt;
+  return attributes;
+}
+
+bool FileExists(const std::string &path) {
+  const auto attributes = FileAttributes(path);
+  return attributes && !(*attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirectoryExists(const std::string &path) {
+  const auto attributes = FileAttributes(path);
+  return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void ForceDirectories(const std::string &path) {
+  std::wstring dir = WithoutTrailingSeparators(AnsiToWide(path));
+  if (dir.empty())
+    throw EFileError("Cannot create a folder for the empty path", ERROR_BAD_PATHNAME);
+  // Walk up to the first folder that exists, then create downwards.
+  std::vector<std::wstring> missing;
+  while (!dir.empty() && !WideDirectoryExists(dir)) {
+    missing.push_back(dir);
+    std::wstring parent = WithoutTrailingSeparators(FolderOf(dir));
+    if (parent == dir)
+      break;
+    dir = std::move(parent);
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (!CreateDirectoryW(it->c_str(), nullptr)) {
+      const DWORD error = GetLastError();
+      if (!WideDirectoryExists(*it))
+        throw EFileError("Cannot create folder " + Quoted(WideToAnsi(*it)), error);
+    }
+  }
+}
+
+bool ClearReadOnly(const std::string &path) {
+  const std::wstring wide = AnsiToWide(path);
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY))
+    return true;
+  return SetFileAttributesW(wide.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY)) != 0;
+}
+
+bool RemoveFile(const std::string &path, unsigned long *error) {
+  if (DeleteFileW(AnsiToWide(path).c_str()))
+    return true;
+  if (error)
+    *error = GetLastError();
+  return false;
+}
+
+bool RenameFile(const std::string &from, const std::string &to) {
+  return MoveFileExW(AnsiToWide(from).c_str(), AnsiToWide(to).c_str(), 0) != 0;
+}
+
+bool RemoveFolder(const std::string &path) { return RemoveDirectoryW(AnsiToWide(path).c_str()) != 0; }
+
+std::optional<std::uint64_t> ListedLastWriteTime(const std::string &path) {
+  WIN32_FIND_DATAW data;
+  TFindHandle find(FindFirstFileW(AnsiToWide(path).c_str(), &data));
+  if (!find)
+    return std::nullopt;
+  return FromFileTime(data.ftLastWriteTime);
+}
+
+void SetFileTimes(const std::string &path, std::uint64_t created, std::uint64_t accessed,
+                  std::uint64_t modified) {
+  TFileHandle file(CreateFileW(AnsiToWide(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file)
+    throw EFileError("Cannot open file " + Quoted(path) + " to set its times", GetLastError());
+  const FILETIME c = ToFileTime(created), a = ToFileTime(accessed), m = ToFileTime(modified);
+  if (!SetFileTime(file.Raw(), &c, &a, &m))
+    throw EFileError("Cannot set the times of file " + Quoted(path), GetLastError());
+}
+
+std::string ExtractFileDir(const std::string &path) { return WideToAnsi(FolderOf(AnsiToWide(path))); }
+
+std::string ExtractFileName(const std::string &path) {
+  const std::wstring wide = AnsiToWide(path);
+  return WideToAnsi(wide.substr(NameStart(wide)));
+}
+
+} // namespace eapack

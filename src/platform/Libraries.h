@@ -1,0 +1,29 @@
+#pragma once
+// Loading of DLLs. The program takes every DLL from the system folder only, so that a DLL planted
+// beside the installer (often in a Downloads folder) is never loaded.
+#include <string>
+
+namespace eapack {
+
+// Makes the system folder the only place LoadLibrary searches; the first thing the program does.
+// False when the system lacks the call.
+bool RestrictDllSearchToSystem();
+
+// A DLL loaded from the system folder; frees it when it goes.
+class TSystemLibrary {
+public:
+  // Raises EOSError naming the DLL when it cannot be loaded.
+  explicit TSystemLibrary(const std::string &name);
+  TSystemLibrary(const TSystemLibrary &) = delete;
+  TSystemLibrary &operator=(const TSystemLibrary &) = delete;
+  ~TSystemLibrary();
+
+  // The address of an export, or null.
+  void *Procedure(const char *name) const;
+  void *RawModule() const { return Module_; }
+
+private:
+  void *Module_;
+};
+
+} // namespace eapack

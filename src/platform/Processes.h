@@ -1,0 +1,53 @@
+#pragma once
+// Starting programs and waiting for them while the user interface stays responsive.
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace eapack {
+
+struct TStartOptions {
+  bool Suspended = false; // the first thread waits for Resume
+  bool Hidden = false;    // the program's first window is not shown
+};
+
+// A started process; closes its process and thread handles when it goes.
+class TProcess {
+public:
+  // Starts `application` (a full path; ANSI) with the command line as the program receives it, in
+  // `currentFolder` (the caller's own when empty), inheriting no handles, with this program's
+  // environment. Nothing, with the system's error code in `error` if given, when it cannot start.
+  static std::optional<TProcess> Start(const std::string &application, const std::string &commandLine,
+                                       const std::string &currentFolder, const TStartOptions &options = {},
+                                       unsigned long *error = nullptr);
+
+  TProcess(TProcess &&other) noexcept;
+  TProcess &operator=(TProcess &&other) noexcept;
+  TProcess(const TProcess &) = delete;
+  TProcess &operator=(const TProcess &) = delete;
+  ~TProcess();
+
+  // Waits for the process to end, `sliceMs` at a time, calling `idle` after each slice in which it
+  // did not end. No overall limit.
+  void WaitPumping(const std::function<void()> &idle, unsigned sliceMs = 200);
+  // Waits at most `ms`; true when the process has ended.
+  bool Wait(unsigned ms);
+  // The exit code once the process has ended, nothing while it runs.
+  std::optional<unsigned long> ExitCode() const;
+  unsigned long Id() const { return Id_; }
+  void Resume();
+  // Lowers the process to idle priority (the creation flag for it is not honoured everywhere).
+  bool SetIdlePriority();
+  void Close();
+
+private:
+  TProcess(void *process, void *thread, unsigned long id) : Process_(process), Thread_(thread), Id_(id) {}
+  void *Process_ = nullptr;
+  void *Thread_ = nullptr;
+  unsigned long Id_ = 0;
+};
+
+// Lets the message loop of this thread serve whatever is pending (painting, input), then returns.
+void ProcessPendingMessages();
+
+} // namespace eapack

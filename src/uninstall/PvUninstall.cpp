@@ -1,0 +1,20 @@
+#include "uninstall/PvUninstall.h"
+
+#include "package/SubStreams.h"
+#include "uninstall/UninstallData.h"
+
+namespace eapack {
+
+void TPvUninstall::Clear() {
+  TPvData::Clear();
+  FilesToRemove.clear();
+  FoldersToRemove.clear();
+}
+
+void TPvUninstall::LoadFromStream(TStream &stream) {
+  Clear();
+  SeekAppendedData(stream);
+  ReadUninstallData(*this, stream);
+}
+
+} // namespace eapack

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "package/PvClasses.h"
+
+namespace eapack {
+
+// The uninstaller's data object: the product data of the installation and the list of what it
+// made, read from the data appended to Uninstall.exe.
+class TPvUninstall : public TPvData {
+public:
+  TPvUninstall() = default;
+  ~TPvUninstall() override = default;
+
+  void Clear() override;
+  // Reads the uninstall data appended to the stream (see SeekAppendedData).
+  void LoadFromStream(TStream &stream) override;
+  // The uninstall run; Windows only.
+  void Execute() override;
+
+  // Paths in the ANSI code page, in the order the installation made them.
+  std::vector<std::string> FilesToRemove;
+  std::vector<std::string> FoldersToRemove;
+};
+
+} // namespace eapack

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+
+#include "core/Streams.h"
+#include "package/PvClasses.h"
+#include "uninstall/PvUninstall.h"
+
+namespace eapack {
+
+// "QXRM": the magic of the uninstall data appended to Uninstall.exe.
+constexpr std::uint32_t kUninstallMagic = 0x4D525851;
+
+// Tags of the uninstall data. 2 to 11 are the product fields with the package's numbers; the
+// numbers from 12 on mean other things than in the package.
+enum : std::int32_t {
+  kUnTagBanner = 12,
+  kUnTagFolder = 13, // one folder to remove
+  kUnTagFile = 14,   // one file or link to remove
+  kUnTagTranslation = 22,
+};
+
+// Writes the magic and the fields at the stream's position: the product fields, the banner, one
+// field per line of InstalledItems in its order, and the translations. The list is not closed by
+// an end marker; the data end with the file.
+void WriteUninstallData(const TPvInstall &install, TStream &stream);
+// Writes the uninstall data at the stream's position p and stores p at offset 136.
+void AppendUninstallData(const TPvInstall &install, TStream &stream);
+// Reads the fields at the stream's position into the object (which the caller has cleared). A
+// wrong magic reads nothing. A field whose length runs past the data ends the reading, keeping
+// what was read before; a banner that runs past the data or is no JPEG picture raises.
+void ReadUninstallData(TPvUninstall &uninstall, TStream &stream);
+
+} // namespace eapack

@@ -73,11 +73,11 @@ TEST_F(Build, SampleProductRoundTrips) {
   ASSERT_EQ(written.size(), manifest.Files.size());
   for (std::size_t i = 0; i < manifest.Files.size(); ++i) {
     const TManifestFile &f = manifest.Files[i];
-    std::string relative = f.Target;
-    for (char &c : relative)
-      if (c == '\\')
-        c = '/';
-    const std::string path = folder + "/" + relative;
+    std::string path = folder;
+    for (std::size_t start = 0, end = 0; end != std::string::npos; start = end + 1) {
+      end = f.Target.find('\\', start);
+      path = JoinPath(path, f.Target.substr(start, end - start));
+    }
     EXPECT_EQ(written[i], path);
     EXPECT_EQ(ReadFile(path), ReadFile(f.Source)) << f.Target;
     EXPECT_EQ(GetFileInfo(path).Modified, *f.Modified) << f.Target;

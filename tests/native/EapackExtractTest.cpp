@@ -105,6 +105,16 @@ TEST_F(Extract, WritesNothingWhenAnyTargetLeadsOutOfTheFolder) {
   EXPECT_FALSE(GetFileInfo(Dir_.Path().parent_path().string() + "/evil.txt").Exists);
 }
 
+TEST_F(Extract, RefusesTimesThatAreNoFileTimes) {
+  TPackageWriter w = Sample();
+  w.Files[1].Modified = std::uint64_t{1} << 63;
+  const std::string installer = Write(w);
+  EXPECT_NE(
+      ErrorOf([&] { ExtractInstaller(installer, Dir_ / "x"); }).find("file 2 has a time that is not valid"),
+      std::string::npos);
+  EXPECT_FALSE(GetFileInfo(Dir_ / "x").Exists);
+}
+
 TEST_F(Extract, ReplacesExistingFilesAndSetsTheirTimes) {
   const std::string installer = Write(Sample());
   WriteFile(Dir_.Path() / "x/{metatrader}/experts/f1.ex4", std::string("older"));

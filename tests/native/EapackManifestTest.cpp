@@ -2,6 +2,7 @@
 
 #include "EapackFixture.h"
 #include "Manifest.h"
+#include "ToolPlatform.h"
 
 namespace eapack::test {
 namespace {
@@ -206,7 +207,7 @@ file = "texts.txt"
   EXPECT_EQ(m.Release, 3);
   EXPECT_EQ(m.ContactEmail, "E");
   EXPECT_EQ(m.SettingsOverride, "1 0");
-  EXPECT_EQ(m.InfoPath, Dir_ / "info.txt");
+  EXPECT_EQ(m.InfoPath, JoinPath(Dir_.Path().string(), "info.txt"));
   ASSERT_EQ(m.Files.size(), 1u);
   EXPECT_TRUE(m.Files[0].KeepNewer);
   EXPECT_TRUE(m.Files[0].KeepOnUninstall);

@@ -131,6 +131,10 @@ std::vector<std::string> ExtractInstaller(const std::string &path, const std::st
     auto parts = ExtractionPath(target, &problem);
     if (!parts)
       throw EInputError(path + ": " + what + ": " + problem + "; nothing was extracted");
+    // Windows takes FILETIMEs below 2^63 only.
+    if ((created | modified) >> 63 != 0)
+      throw EInputError(path + ": damaged installer: " + what +
+                        " has a time that is not valid; nothing was extracted");
     entries.push_back({what + " " + AnsiToUtf8(target), std::move(*parts), offset, size, created, modified});
   };
   for (std::size_t i = 0; i < install->Files.size(); ++i) {

@@ -42,7 +42,11 @@ std::string JoinPath(const std::string &folder, const std::string &path) {
     return path;
   if (IsSeparator(folder.back()))
     return folder + path;
+#ifdef _WIN32
+  return folder + "\\" + path;
+#else
   return folder + "/" + path;
+#endif
 }
 
 std::string FolderOf(const std::string &path) {

@@ -226,3 +226,30 @@ file = "texts.txt"
 
 } // namespace
 } // namespace eapack::test
+
+namespace eapack::test {
+namespace {
+
+// The manifest that the README shows must stay one that eapack reads: only its files are missing here.
+TEST(ManifestDocumentation, ReadmeExampleIsAValidManifest) {
+  const std::string readme = ReadFile(std::string(EAPACK_SOURCE_DIR) + "/README.md");
+  const std::size_t section = readme.find("### The manifest");
+  ASSERT_NE(section, std::string::npos);
+  const std::size_t start = readme.find("```toml\n", section);
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t end = readme.find("```\n", start + 8);
+  ASSERT_NE(end, std::string::npos);
+  TScratch dir;
+  WriteFile(dir.Path() / "manifest.toml", readme.substr(start + 8, end - start - 8));
+  try {
+    LoadManifest(dir / "manifest.toml");
+    ADD_FAILURE() << "the files it names do not exist here";
+  } catch (const EManifestError &e) {
+    EXPECT_EQ(e.Problems().size(), 7u) << e.what();
+    for (const TProblem &p : e.Problems())
+      EXPECT_NE(p.Message.find("does not exist"), std::string::npos) << FormatProblem(p);
+  }
+}
+
+} // namespace
+} // namespace eapack::test

@@ -184,11 +184,11 @@ public:
   // Reports keys of `table` that are not in `known`.
   void CheckKeys(const toml::table &table, const std::string &where,
                  std::initializer_list<const char *> known) {
-    for (auto &&[key, value] : table) {
-      (void)value;
-      const bool ok = std::any_of(known.begin(), known.end(), [&](const char *k) { return key.str() == k; });
+    for (const auto &entry : table) {
+      const std::string_view name = entry.first.str();
+      const bool ok = std::any_of(known.begin(), known.end(), [&](const char *k) { return name == k; });
       if (!ok)
-        Add(key.source().begin.line, "unknown key " + Quote(std::string(key.str())) + " in " + where);
+        Add(entry.first.source().begin.line, "unknown key " + Quote(std::string(name)) + " in " + where);
     }
   }
 

@@ -1,0 +1,58 @@
+// The uninstall run: removes the recorded files and links, then the recorded folders when they are
+// empty, then the product's entry in the list of installed programs.
+#include "core/Utf.h"
+#include "install/Uninstaller.h"
+#include "platform/Files.h"
+#include "platform/Registry.h"
+#include "platform/Unicode.h"
+#include "platform/Win.h"
+#include "texts/DefStrings.h"
+#include "uninstall/PvUninstall.h"
+
+namespace eapack {
+
+namespace {
+
+// A progress line: the text of the id with %1 filled by an ANSI path, as UTF-8.
+std::string LogLine(const TPvData &data, std::int32_t id, const std::string &ansiPath = {}) {
+  return Utf16ToUtf8(data.GetTextFmt(id, WideToUtf8(AnsiToWide(ansiPath))));
+}
+
+std::bitset<256> LeadBytes() {
+  std::bitset<256> lead;
+  for (int c = 128; c < 256; ++c)
+    lead[static_cast<std::size_t>(c)] = IsDBCSLeadByte(static_cast<BYTE>(c)) != 0;
+  return lead;
+}
+
+} // namespace
+
+void TPvUninstall::Execute() {
+  ProgressPos = 0;
+  ProgressMax = static_cast<std::int32_t>(FilesToRemove.size() + FoldersToRemove.size() + 1);
+
+  for (const std::string &file : FilesToRemove) {
+    Progress(LogLine(*this, txtLogDelete, file), 1);
+    // Missing, read-only or in use: the file stays and the run goes on.
+    if (!RemoveFile(file))
+      Progress(LogLine(*this, txtLogDeleteFailed, file), 0);
+  }
+  for (const std::string &folder : FoldersToRemove) {
+    Progress(LogLine(*this, txtLogRemoveFolder, folder), 1);
+    RemoveFolder(folder); // only an empty folder goes; one with files of the user's stays
+  }
+
+  Progress(LogLine(*this, txtLogUnregister), 1);
+  // Without a usable product name the key would be the list of installed programs itself, or
+  // another program's entry: nothing is deleted then.
+  if (const auto key = UninstallKeyPath(ProductName, LeadBytes())) {
+    try {
+      DeleteKeyTree(TRegRoot::LocalMachine, *key);
+    } catch (const ERegistryError &) {
+      // Best effort, like the folders: the entry may have gone already or be out of reach.
+    }
+  }
+  Progress(LogLine(*this, txtLogUnDone), 1);
+}
+
+} // namespace eapack

@@ -17,18 +17,7 @@ std::string Quoted(const std::string &path) {
   return out;
 }
 
-std::string WithoutTrailingDelimiter(std::string path) {
-  while (path.size() > 1 && (path.back() == '\\' || path.back() == '/'))
-    path.pop_back();
-  return path;
-}
-
 } // namespace
-
-std::string FolderWithDelimiter(const std::string &path) {
-  const std::size_t cut = path.find_last_of("\\/:");
-  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-}
 
 std::string SelfDeleteBatchText(const TSelfDeleteBatch &batch) {
   const std::string file = Quoted(batch.FilePath);
@@ -36,8 +25,6 @@ std::string SelfDeleteBatchText(const TSelfDeleteBatch &batch) {
   const std::string ping = Quoted(batch.SystemFolder + "\\PING.EXE");
   // Pauses a second: the interpreter has no sleep command that every Windows (and Wine) knows.
   const std::string pause = ping + " -n 2 127.0.0.1";
-  const std::string folder = FolderWithDelimiter(batch.FilePath);
-  const std::string batchFolder = WithoutTrailingDelimiter(FolderWithDelimiter(batch.BatchPath));
 
   std::string text;
   const auto line = [&text](const std::string &s) { text += s + "\r\n"; };
@@ -52,14 +39,14 @@ std::string SelfDeleteBatchText(const TSelfDeleteBatch &batch) {
   line(pause + " >nul");
   line("goto repeat");
   line(":removed");
-  if (batch.RemoveFolder && !folder.empty())
-    line("rmdir " + Quoted(folder) + " 2>nul");
+  if (!batch.FolderPath.empty())
+    line("rmdir " + Quoted(batch.FolderPath) + " 2>nul");
   line(":finish");
   // One line, read whole before it runs: the batch is gone once it has started. Its folder can go
   // only when the interpreter has let go of the batch (some keep it open to the end), so a second
   // interpreter removes it a second later.
   line("del " + Quoted(batch.BatchPath) + " & start \"\" /b " + cmd + " /d /c call " + pause +
-       " ^>nul ^& rmdir " + Quoted(batchFolder));
+       " ^>nul ^& rmdir " + Quoted(batch.BatchFolder));
   return text;
 }
 

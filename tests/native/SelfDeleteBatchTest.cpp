@@ -5,13 +5,19 @@
 namespace eapack {
 namespace {
 
-TEST(SelfDeleteBatch, WholeTextForAnUninstallerUnderProgramFiles) {
+TSelfDeleteBatch ProgramFilesBatch() {
   TSelfDeleteBatch batch;
   batch.FilePath = "C:\\Program Files\\Alpha\\Uninstall.exe";
+  batch.FolderPath = "C:\\Program Files\\Alpha\\";
   batch.BatchPath = "C:\\Users\\A B\\Temp\\20240131235959123\\20240131235959123.bat";
+  batch.BatchFolder = "C:\\Users\\A B\\Temp\\20240131235959123";
   batch.SystemFolder = "C:\\Windows\\system32";
+  return batch;
+}
+
+TEST(SelfDeleteBatch, WholeTextForAnUninstallerUnderProgramFiles) {
   EXPECT_EQ(
-      SelfDeleteBatchText(batch),
+      SelfDeleteBatchText(ProgramFilesBatch()),
       "@echo off\r\n"
       "set tries=0\r\n"
       ":repeat\r\n"
@@ -30,14 +36,12 @@ TEST(SelfDeleteBatch, WholeTextForAnUninstallerUnderProgramFiles) {
 }
 
 TEST(SelfDeleteBatch, FolderLineOnlyWhenAskedAndTriesAsGiven) {
-  TSelfDeleteBatch batch;
-  batch.FilePath = "D:\\x\\Uninstall.exe";
-  batch.BatchPath = "T:\\b\\b.bat";
-  batch.SystemFolder = "S:";
-  batch.RemoveFolder = false;
+  TSelfDeleteBatch batch = ProgramFilesBatch();
+  batch.FolderPath.clear();
   batch.Tries = 3;
   const std::string text = SelfDeleteBatchText(batch);
-  EXPECT_EQ(text.find("rmdir \"D:"), std::string::npos);
+  EXPECT_EQ(text.find("rmdir \"C:\\Program Files"), std::string::npos);
+  EXPECT_NE(text.find(":removed\r\n:finish\r\n"), std::string::npos);
   EXPECT_NE(text.find("if %tries% geq 3 goto finish\r\n"), std::string::npos);
   // Every line ends with CR LF and there is no lone LF.
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -49,34 +53,15 @@ TEST(SelfDeleteBatch, FolderLineOnlyWhenAskedAndTriesAsGiven) {
 }
 
 TEST(SelfDeleteBatch, PercentSignsInPathsAreNotExpanded) {
-  TSelfDeleteBatch batch;
+  TSelfDeleteBatch batch = ProgramFilesBatch();
   batch.FilePath = "C:\\100%PATH%\\Uninstall.exe";
+  batch.FolderPath = "C:\\100%PATH%\\";
   batch.BatchPath = "C:\\T%\\x\\x.bat";
-  batch.SystemFolder = "C:\\W";
   const std::string text = SelfDeleteBatchText(batch);
   EXPECT_NE(text.find("del \"C:\\100%%PATH%%\\Uninstall.exe\" 2>nul\r\n"), std::string::npos);
+  EXPECT_NE(text.find("if not exist \"C:\\100%%PATH%%\\Uninstall.exe\" goto"), std::string::npos);
   EXPECT_NE(text.find("rmdir \"C:\\100%%PATH%%\\\" 2>nul\r\n"), std::string::npos);
   EXPECT_NE(text.find("del \"C:\\T%%\\x\\x.bat\" & "), std::string::npos);
-}
-
-TEST(SelfDeleteBatch, FolderWithDelimiter) {
-  const std::pair<const char *, const char *> cases[] = {
-      {"C:\\Program Files\\Alpha\\Uninstall.exe", "C:\\Program Files\\Alpha\\"},
-      {"C:\\Uninstall.exe", "C:\\"},
-      {"C:Uninstall.exe", "C:"},
-      {"\\\\server\\share\\u.exe", "\\\\server\\share\\"},
-      {"Uninstall.exe", ""},
-  };
-  for (const auto &[path, folder] : cases)
-    EXPECT_EQ(FolderWithDelimiter(path), folder) << path;
-}
-
-TEST(SelfDeleteBatch, NoFolderLineForAPathWithoutFolder) {
-  TSelfDeleteBatch batch;
-  batch.FilePath = "Uninstall.exe";
-  batch.BatchPath = "C:\\t\\t.bat";
-  batch.SystemFolder = "C:\\W";
-  EXPECT_EQ(SelfDeleteBatchText(batch).find("rmdir \"\""), std::string::npos);
 }
 
 } // namespace

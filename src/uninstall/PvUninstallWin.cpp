@@ -1,11 +1,11 @@
 // The uninstall run: removes the recorded files and links, then the recorded folders when they are
 // empty, then the product's entry in the list of installed programs.
 #include "core/Utf.h"
+#include "install/SysFolders.h"
 #include "install/Uninstaller.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/Unicode.h"
-#include "platform/Win.h"
 #include "texts/DefStrings.h"
 #include "uninstall/PvUninstall.h"
 
@@ -16,13 +16,6 @@ namespace {
 // A progress line: the text of the id with %1 filled by an ANSI path, as UTF-8.
 std::string LogLine(const TPvData &data, std::int32_t id, const std::string &ansiPath = {}) {
   return Utf16ToUtf8(data.GetTextFmt(id, WideToUtf8(AnsiToWide(ansiPath))));
-}
-
-std::bitset<256> LeadBytes() {
-  std::bitset<256> lead;
-  for (int c = 128; c < 256; ++c)
-    lead[static_cast<std::size_t>(c)] = IsDBCSLeadByte(static_cast<BYTE>(c)) != 0;
-  return lead;
 }
 
 } // namespace
@@ -45,7 +38,7 @@ void TPvUninstall::Execute() {
   Progress(LogLine(*this, txtLogUnregister), 1);
   // Without a usable product name the key would be the list of installed programs itself, or
   // another program's entry: nothing is deleted then.
-  if (const auto key = UninstallKeyPath(ProductName, LeadBytes())) {
+  if (const auto key = UninstallKeyPath(ProductName, AnsiLeadBytes())) {
     try {
       DeleteKeyTree(TRegRoot::LocalMachine, *key);
     } catch (const ERegistryError &) {

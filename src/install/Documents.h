@@ -1,0 +1,51 @@
+#pragma once
+// Documents in the program folder, their shortcuts, and Internet shortcuts (.url files) to the
+// publisher's website and contact e-mail address.
+#include <string>
+
+namespace eapack {
+
+class TPvInstall;
+
+// The text as lines, each ended by CR LF: split at every CR LF pair, lone CR and lone LF; a
+// break at the very end makes no empty last line. No byte-order mark, no other change.
+std::string TextLines(const std::string &content);
+// Leading and trailing blanks and control characters (bytes up to 32) removed.
+std::string TrimBlanks(const std::string &text);
+// False for an address that makes no Internet shortcut: empty, or a bare scheme.
+bool IsWebLinkAddress(const std::string &address);
+// The text of an Internet shortcut to the address.
+std::string WebLinkText(const std::string &address);
+// The address of the website link: the trimmed website, with "http://" in front unless it has it
+// (or "https://"); empty when the website is blank.
+std::string WebsiteUrl(const std::string &website);
+// "mailto:" with "Name <address>", or the address alone without a name; empty when the address is
+// blank. Both parts are taken as stored.
+std::string ContactUrl(const std::string &contactName, const std::string &contactEmail);
+
+// File names in the Start-menu and program folders.
+inline const char *const kReadmeName = "Readme";
+inline const char *const kLicenseName = "License";
+inline const char *const kNewsName = "What's New";
+inline const char *const kContactLinkName = "Contact Email.url";
+inline const char *const kWebsiteLinkSuffix = " Website.url";
+
+// --- Windows ---
+
+// Writes a shell link at linkPath to targetPath, working in the target's folder; creates the link's
+// folder with its parents. Records nothing and reports nothing.
+void WriteShortcut(const std::string &linkPath, const std::string &targetPath);
+// Writes the content as text lines to documentPath and a shortcut to it at linkPath, reporting and
+// recording both; nothing at all for empty content.
+void WriteDocument(TPvInstall &install, const std::string &documentPath, const std::string &linkPath,
+                   const std::string &content);
+// Writes an Internet shortcut to the address at linkPath, reporting and recording it; nothing for
+// an address that IsWebLinkAddress refuses.
+void WriteWebLink(TPvInstall &install, const std::string &linkPath, const std::string &address);
+// The information, licence and what's-new documents with their shortcuts, in this order.
+void WriteDocuments(TPvInstall &install, const std::string &programFolder,
+                    const std::string &startMenuFolder);
+// The website link, then the contact e-mail link.
+void WriteWebLinks(TPvInstall &install, const std::string &startMenuFolder);
+
+} // namespace eapack

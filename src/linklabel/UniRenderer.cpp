@@ -21,9 +21,26 @@ TColor TDefaultRenderer::TranslateColor(TColor color) const {
   }
 }
 
+namespace {
+
+// Nodes that the layout engine places: text runs and breaks.
+const TNodeClassInfo kPlacedNode{[](const TNode &node) {
+  return dynamic_cast<const TStringNode *>(&node) != nullptr ||
+         dynamic_cast<const TActionNode *>(&node) != nullptr;
+}};
+
+} // namespace
+
 // Where the area's text begins: the pen position when nothing is pending, otherwise the layout engine
-// answers once it reaches the area's first text run.
+// answers once it reaches the area's first text run. An area that opens with a break would flush what
+// is pending anyway; flushing it now keeps the layout and makes the pen position before the break
+// the area's start, so that a redraw of the area repeats the break.
 void TDefaultRenderer::StartArea(TAreaNode &area, TFontStyles style, TColor color) {
+  if (!TextHandler_->IsBufferEmpty()) {
+    const TNode *first = area.FindFirstChildOfClass(&kPlacedNode);
+    if (first && first->IsA(NodeClass<TActionNode>()))
+      TextHandler_->EmptyBuffer();
+  }
   if (TextHandler_->IsBufferEmpty())
     area.SetStartPos({TextHandler_->GetPosX(), TextHandler_->GetPosY()});
   else

@@ -251,9 +251,14 @@ const TWordInfo &TStringNode::GetWordInfo(std::size_t index) const {
 void TStringNode::ClearWordInfos() {
   WordInfos_.clear();
   PieceWidths_.clear();
+  FirstWordWidth_ = -1;
 }
 
 bool TStringNode::FindPieceWidth(std::size_t firstWord, std::size_t lastWord, std::int32_t &width) const {
+  if (firstWord == 0 && lastWord == 0) {
+    width = FirstWordWidth_;
+    return width >= 0;
+  }
   if (firstWord >= PieceWidths_.size() || PieceWidths_[firstWord].LastWord != lastWord)
     return false;
   width = PieceWidths_[firstWord].Width;
@@ -261,6 +266,10 @@ bool TStringNode::FindPieceWidth(std::size_t firstWord, std::size_t lastWord, st
 }
 
 void TStringNode::SetPieceWidth(std::size_t firstWord, std::size_t lastWord, std::int32_t width) {
+  if (firstWord == 0 && lastWord == 0) {
+    FirstWordWidth_ = width;
+    return;
+  }
   if (firstWord >= PieceWidths_.size())
     PieceWidths_.resize(firstWord + 1);
   PieceWidths_[firstWord] = {lastWord, width};

@@ -199,7 +199,8 @@ public:
   void ClearWordInfos();
 
   // Widths of line pieces, the words first..last drawn as one string, kept beside the word widths so
-  // that a repeated layout measures nothing; one entry per first word, the latest layout's.
+  // that a repeated layout measures nothing: one entry per first word (the latest layout's), and one
+  // for the first word alone, which a continued run measures besides its first piece.
   bool FindPieceWidth(std::size_t firstWord, std::size_t lastWord, std::int32_t &width) const;
   void SetPieceWidth(std::size_t firstWord, std::size_t lastWord, std::int32_t width);
 
@@ -216,6 +217,7 @@ private:
   TRectArray Rects_;
   TWordInfoArray WordInfos_;
   std::vector<TPieceWidth> PieceWidths_;
+  std::int32_t FirstWordWidth_ = -1;
   bool Continued_ = false;
 };
 

@@ -165,12 +165,28 @@ TEST(UniRenderer, LinkThatContinuesAWordIsRedrawnWhereItStarts) {
   EXPECT_EQ(scene.Canvas.Draws, (std::vector<TDraw>{{L + 20, T + H, u"cd", fsUnderline, clRed}}));
 }
 
+// Text pending before a link that opens with a break is laid out first, so that the link starts where
+// the pen stood before the break and a redraw repeats the break.
+TEST(UniRenderer, LinkThatOpensWithABreakIsRedrawnInPlace) {
+  for (const char16_t *caption : {u"a<link><br>x</link>", u"a <link><p>x</link>"}) {
+    TScene scene(caption);
+    const TRectArray rects = scene.Tree->Root().LinkRects();
+    const TDraw drawn = scene.Canvas.Draws.back();
+    scene.Canvas.ClearLog();
+    scene.Renderer.RenderArea(scene.Canvas, scene.Rect, *scene.Link(0));
+    EXPECT_EQ(scene.Canvas.Draws, (std::vector<TDraw>{drawn}));
+    scene.Tree->Root().UpdateLinkRects();
+    EXPECT_EQ(scene.Tree->Root().LinkRects(), rects);
+  }
+}
+
 // The measurements live in the text nodes: a second pass measures only the line height, draws the
 // same, and records the same rectangles.
 TEST(UniRenderer, SecondPassMeasuresNoWordAgain) {
   std::u16string caption;
   for (int i = 0; i < 30; ++i)
-    caption += u"word<b>in</b>bold <i>and</i> <link>link " + std::u16string(1, u'a' + i % 26) + u"</link>, ";
+    caption += u"word<b>in</b>bold <i>and</i> <link>link " + std::u16string(1, u'a' + i % 26) +
+               u"</link>, x<u>y z</u> ";
   TScene scene(caption, L + 150);
   const std::vector<TDraw> first = scene.Canvas.Draws;
   const TRectArray firstLinks = scene.Tree->Root().LinkRects();
@@ -180,11 +196,25 @@ TEST(UniRenderer, SecondPassMeasuresNoWordAgain) {
   EXPECT_EQ(scene.Canvas.Draws, first);
   EXPECT_EQ(scene.Tree->Root().LinkRects(), firstLinks);
 
-  // A narrower rectangle re-measures only the new line pieces, never a word.
+  // A narrower rectangle measures at most the new line pieces; the word widths stay.
+  std::vector<TWordInfoArray> words;
+  std::size_t pieces = 0;
+  auto snapshot = [&] {
+    std::vector<TWordInfoArray> infos;
+    pieces = 0;
+    auto nodes = scene.Tree->GetTopLevelEnumerator(NodeClass<TStringNode>());
+    while (nodes->HasNextNode()) {
+      auto *node = static_cast<TStringNode *>(nodes->GetNextNode());
+      infos.push_back(node->WordInfos());
+      pieces += node->Rects().size();
+    }
+    return infos;
+  };
+  words = snapshot();
   scene.Rect.Right = L + 120;
   scene.Render();
-  for (const auto &measured : scene.Canvas.Measured)
-    EXPECT_TRUE(measured == u"fg" || measured.find(u' ') != std::u16string::npos) << measured.size();
+  EXPECT_EQ(snapshot(), words);
+  EXPECT_LE(scene.Canvas.Measured.size(), 1 + pieces);
 }
 
 TEST(UniRenderer, ReplacementNodeClassesAreRefused) {

@@ -16,6 +16,10 @@ struct TSelfDeleteBatch {
 
 constexpr int kSelfDeleteTries = 60;
 
+// The security of the batch's folder (SDDL): full control for administrators and the system only,
+// nothing inherited from the temporary folder, the same for the files made in it.
+inline const char *const kBatchFolderSecurity = "D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
+
 // The batch text, lines ended by CR LF. It deletes FilePath as soon as its process has released it,
 // pausing between tries and giving up after Tries of them; then removes FolderPath if given and
 // empty; then deletes itself and BatchFolder.

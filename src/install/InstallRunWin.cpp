@@ -1,0 +1,228 @@
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "core/Utf.h"
+#include "install/InstallRun.h"
+#include "install/SettingsOverride.h"
+#include "install/SysFolders.h"
+#include "package/Cipher.h"
+#include "package/SubStreams.h"
+#include "platform/Files.h"
+#include "platform/Processes.h"
+#include "platform/Unicode.h"
+#include "texts/DefStrings.h"
+
+namespace eapack {
+
+namespace {
+
+// Log lines are UTF-8; the package's paths and captions are ANSI.
+std::string Utf8Of(const std::string &ansi) { return WideToUtf8(AnsiToWide(ansi)); }
+
+std::string LogLine(const TPvData &data, std::int32_t id, const std::string &ansi = {}) {
+  return Utf16ToUtf8(data.GetTextFmt(id, Utf8Of(ansi)));
+}
+
+std::string LogLine2(const TPvData &data, std::int32_t id, const std::string &ansi1,
+                     const std::string &ansi2) {
+  return Utf16ToUtf8(data.GetTextFmt2(id, Utf8Of(ansi1), Utf8Of(ansi2)));
+}
+
+// Deciphers the contents of one entry (the window at `offset` of `size` bytes) into the target.
+void DecipherEntry(TStream &package, std::int32_t offset, std::int32_t size, TStream &target,
+                   const TCipherKey &key) {
+  TSubStream window(package, false, offset, static_cast<std::int64_t>(offset) + size - 1);
+  window.Seek(0, TSeekOrigin::Beginning);
+  DecipherContents(window, target, key);
+}
+
+// Compares what is written to it with the bytes of a file, from the file's position on.
+class TCompareStream : public TStream {
+public:
+  explicit TCompareStream(TStream &file) : File_(file) {}
+  std::int64_t Read(void *, std::int64_t) override { return 0; }
+  std::int64_t Write(const void *buffer, std::int64_t count) override {
+    if (Same_) {
+      Buffer_.resize(static_cast<std::size_t>(count));
+      Same_ = File_.Read(Buffer_.data(), count) == count &&
+              std::memcmp(Buffer_.data(), buffer, Buffer_.size()) == 0;
+    }
+    return count;
+  }
+  std::int64_t Seek(std::int64_t, TSeekOrigin) override { return 0; }
+  // True when every byte written matched and the file has no more.
+  bool Same() {
+    std::uint8_t extra;
+    return Same_ && File_.Read(&extra, 1) == 0;
+  }
+
+private:
+  TStream &File_;
+  std::vector<std::uint8_t> Buffer_;
+  bool Same_ = true;
+};
+
+// Creates the file (as the creation says), writes the entry's deciphered contents and sets its
+// times. A file left half-written by a failure is removed again.
+void WriteEntryFile(TStream &package, const std::string &path, TFileCreation creation, std::int32_t offset,
+                    std::int32_t size, std::uint64_t created, std::uint64_t modified, const TCipherKey &key) {
+  TWinFile file(path, TFileAccess::Write, kShareRead, creation);
+  try {
+    DecipherEntry(package, offset, size, file, key);
+    file.SetTimes(created, modified, modified);
+  } catch (...) {
+    file.Close();
+    RemoveFile(path);
+    throw;
+  }
+}
+
+// Extracts a program to run. The old file goes first and the new one is made new; it is then
+// reopened so that nobody may write or delete it until its process has started, and checked
+// against the package, since between writing and reopening someone else could have changed it.
+void ExtractProgram(TPvInstall &install, TStream &package, const TPvInstallExec &exec,
+                    const std::string &path, std::optional<TWinFile> &held) {
+  ForceDirectories(ExtractFileDir(path));
+  if (FileAttributes(path)) {
+    ClearReadOnly(path);
+    unsigned long error = 0;
+    if (!RemoveFile(path, &error))
+      throw EFileError("Cannot replace program file " + Quoted(path), error);
+  }
+  WriteEntryFile(package, path, TFileCreation::CreateNew, exec.DataOffset, exec.DataSize, exec.Created,
+                 exec.Modified, install.FileKey);
+  held.emplace(path, TFileAccess::Read, kShareRead, TFileCreation::OpenExisting);
+  TCompareStream compare(*held);
+  DecipherEntry(package, exec.DataOffset, exec.DataSize, compare, install.FileKey);
+  if (!compare.Same())
+    throw EInstallError("The program file " + Quoted(path) +
+                        " was changed by someone else while it was written; "
+                        "it is not run");
+}
+
+} // namespace
+
+// --- programs ---
+
+void RunPrograms(TPvInstall &install, TStream &package, const TPlaceholders &table, int moment) {
+  for (const auto &entry : install.Execs) {
+    const TPvInstallExec &exec = *entry;
+    if (exec.RunAt != moment)
+      continue;
+    const std::string path = ExpandPlaceholders(exec.Target, table, AnsiLeadBytes());
+    std::optional<TWinFile> held;
+    if (!exec.UseExisting)
+      ExtractProgram(install, package, exec, path, held);
+    if (!FileExists(path)) {
+      install.Progress(LogLine(install, txtLogExecuteMissing, exec.Caption), 1);
+      continue;
+    }
+    install.Progress(LogLine(install, txtLogExecute, exec.Caption), 1);
+    std::optional<TProcess> process = TProcess::Start(path, "x " + exec.Parameters, ExtractFileDir(path));
+    held.reset();
+    if (process)
+      process->WaitPumping(ProcessPendingMessages, 200);
+  }
+}
+
+void RunProgramsAt(TPvInstall &install, int moment) {
+  TWinFile package(install.FileName, TFileAccess::Read, kShareRead | kShareWrite,
+                   TFileCreation::OpenExisting);
+  TPlaceholders table;
+  GetPlaceholders(table, install.ProductName);
+  RunPrograms(install, package, table, moment);
+}
+
+// --- the run ---
+
+TInstallRun::TInstallRun(TPvInstall &install) : Install_(install) {}
+
+void TPvInstall::Execute() { TInstallRun(*this).Execute(); }
+
+void TInstallRun::Execute() {
+  TPvInstall &install = Install_;
+  // The name makes the program folder, the Start-menu folder and the uninstall entry; without it
+  // files would land in the Program Files and Start-menu folders themselves.
+  if (install.ProductName.empty())
+    throw EInstallError("The package names no product, so it has no program folder: nothing was installed");
+
+  install.ProgressPos = 0;
+  install.ProgressMax = InstallProgressMax(install);
+  ProgramFolder_ = eapack::ProgramFolder(install.ProductName);
+  StartMenuFolder_ = eapack::StartMenuFolder(install.ProductName);
+  install.InstalledItems.push_back({ProgramFolder_, kItemFolder});
+  install.InstalledItems.push_back({StartMenuFolder_, kItemFolder});
+  {
+    TWinFile package(install.FileName, TFileAccess::Read, kShareRead | kShareWrite,
+                     TFileCreation::OpenExisting);
+    TPlaceholders table;
+    GetPlaceholders(table, install.ProductName);
+    RunPrograms(install, package, table, kRunBeforeFiles);
+    InstallFiles(package, table);
+    RunPrograms(install, package, table, kRunAfterFiles);
+  }
+  OverrideTerminalSettings();
+  WriteDocumentsAndLinks();
+  CreateUninstaller(ProgramFolder_ + "\\Uninstall.exe", StartMenuFolder_ + "\\Uninstall.lnk");
+  install.Progress(LogLine(install, txtLogDone), 1);
+}
+
+void TInstallRun::InstallFiles(TStream &package, TPlaceholders &table) {
+  TPvInstall &install = Install_;
+  for (std::size_t t = 0; t < install.TerminalFolders.size(); ++t) {
+    const std::string &terminal = install.TerminalFolders[t];
+    table.Set(kPhMetaTrader, terminal);
+    table.Set(kPhVsMetaTrader, VirtualStorePath(terminal));
+    for (const auto &entry : install.Files) {
+      if (t > 0 && !TargetFollowsTerminal(entry->Target))
+        continue; // written once, with the first terminal
+      const std::string path = ExpandPlaceholders(entry->Target, table, AnsiLeadBytes());
+      const std::string folder = ExtractFileDir(path);
+      if (folder.empty())
+        throw EInstallError("The target " + Quoted(path) + " of the package names no folder");
+      ForceDirectories(folder);
+      InstallFile(package, *entry, path);
+      if (!entry->Shortcut.empty())
+        WriteFileShortcut(StartMenuFolder_ + "\\" + entry->Shortcut + ".lnk", path);
+    }
+  }
+}
+
+void TInstallRun::InstallFile(TStream &package, const TPvInstallFile &entry, const std::string &path) {
+  TPvInstall &install = Install_;
+  const bool exists = FileExists(path);
+  const std::optional<std::uint64_t> existing =
+      exists && entry.KeepNewer ? ListedLastWriteTime(path) : std::nullopt;
+  if (!ShouldWriteFile(entry.KeepNewer, existing ? &*existing : nullptr, entry.Modified)) {
+    install.Progress(LogLine2(install, txtLogSkipNewer, ExtractFileName(path), path), 1);
+    return;
+  }
+  install.Progress(LogLine(install, txtLogCopy, path), 1);
+  if (exists && !RemoveFile(path)) {
+    install.Progress(LogLine(install, txtLogOverwriteFailed, path), 0);
+    return;
+  }
+  if (!entry.KeepOnUninstall)
+    install.InstalledItems.push_back({path, kItemFile});
+  WriteEntryFile(package, path, TFileCreation::CreateAlways, entry.DataOffset, entry.DataSize, entry.Created,
+                 entry.Modified, install.FileKey);
+}
+
+void TInstallRun::OverrideTerminalSettings() {
+  TPvInstall &install = Install_;
+  if (install.SettingsOverride.empty())
+    return;
+  for (const std::string &terminal : install.TerminalFolders) {
+    install.Progress(LogLine(install, txtLogOverrideSettings, terminal), 1);
+    OverrideSettings(install.SettingsOverride, terminal);
+  }
+}
+
+void TInstallRun::WriteFileShortcut(const std::string &, const std::string &) {}
+
+void TInstallRun::WriteDocumentsAndLinks() {}
+
+void TInstallRun::CreateUninstaller(const std::string &, const std::string &) {}
+
+} // namespace eapack

@@ -1,0 +1,337 @@
+// The install run on real files, under Wine, with installers built by the package writer.
+#include <gtest/gtest.h>
+
+#include "install/InstallRun.h"
+#include "install/SysFolders.h"
+#include "package/Cipher.h"
+#include "windows/InstallTestFixture.h"
+
+namespace eapack {
+namespace {
+
+using test::InstallFixture;
+
+std::uint64_t FileTimeOf(const std::string &path, bool creation) {
+  TWinFile file(path, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting);
+  FILETIME c, a, w;
+  GetFileTime(file.RawHandle(), &c, &a, &w);
+  const FILETIME &t = creation ? c : w;
+  return static_cast<std::uint64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime;
+}
+
+// Wine on a Linux file system keeps no creation time of its own (it reports the earliest of the
+// others): creation times can be checked only where a probe file keeps one.
+bool KeepsCreationTimes(const std::string &probe) {
+  { TWinFile file(probe, TFileAccess::Write, kShareRead, TFileCreation::CreateAlways); }
+  SetFileTimes(probe, 0x01C0000000000000, 0x01D0000000000000, 0x01D0000000000000);
+  const bool kept = FileTimeOf(probe, true) == 0x01C0000000000000;
+  RemoveFile(probe);
+  return kept;
+}
+
+// Records the call points that the shell links fill.
+class TObservedRun : public TInstallRun {
+public:
+  using TInstallRun::TInstallRun;
+  std::vector<std::pair<std::string, std::string>> Shortcuts;
+  std::vector<std::string> Closing;
+
+protected:
+  void WriteFileShortcut(const std::string &linkPath, const std::string &targetPath) override {
+    Shortcuts.emplace_back(linkPath, targetPath);
+  }
+  void WriteDocumentsAndLinks() override { Closing.push_back("documents"); }
+  void CreateUninstaller(const std::string &executablePath, const std::string &linkPath) override {
+    Closing.push_back(executablePath + "|" + linkPath);
+  }
+};
+
+TEST_F(InstallFixture, TerminalTargetsGoIntoEveryTerminalAndOthersOnce) {
+  AddFile("{metatrader}\\experts\\a.ex4", "alpha experts");
+  AddFile("{VSMetaTrader}\\experts\\b.ex4", std::string(70000, 'b')); // more than one chunk
+  AddFile("{app}\\c.txt", "");
+  Load();
+  const std::string mt1 = Temp / "ProgramFiles\\MT4 one", mt2 = Temp / "MT4 two";
+  Install.TerminalFolders = {mt1, mt2};
+  Install.Execute();
+
+  const std::string vs1 = Temp / "LocalAppData\\VirtualStore" + mt1.substr(2);
+  const std::string vs2 = Temp / "LocalAppData\\VirtualStore" + mt2.substr(2);
+  const std::string app = Temp / "ProgramFiles\\Alpha";
+  for (const std::string &folder : {mt1, mt2})
+    EXPECT_EQ(ReadText(folder + "\\experts\\a.ex4"), "alpha experts");
+  for (const std::string &folder : {vs1, vs2})
+    EXPECT_EQ(ReadText(folder + "\\experts\\b.ex4"), std::string(70000, 'b'));
+  EXPECT_EQ(ReadText(app + "\\c.txt"), "");
+
+  EXPECT_EQ(Install.ProgressMax, 2 * 3 + 10);
+  const std::vector<std::string> expected = {
+      "Copying file " + mt1 + "\\experts\\a.ex4 ...", "Copying file " + vs1 + "\\experts\\b.ex4 ...",
+      "Copying file " + app + "\\c.txt ...",          "Copying file " + mt2 + "\\experts\\a.ex4 ...",
+      "Copying file " + vs2 + "\\experts\\b.ex4 ...", "Done.",
+  };
+  EXPECT_EQ(Messages(), expected);
+  for (const auto &line : Log)
+    EXPECT_EQ(line.Percent, MulDivRounded(line.Pos, 100, Install.ProgressMax)) << line.Message;
+  EXPECT_EQ(Log.back().Percent, 38); // 6 of 16 steps
+
+  const std::vector<TInstalledItem> items = {
+      {app, kItemFolder},
+      {Temp / "StartMenu\\Alpha", kItemFolder},
+      {mt1 + "\\experts\\a.ex4", kItemFile},
+      {vs1 + "\\experts\\b.ex4", kItemFile},
+      {app + "\\c.txt", kItemFile},
+      {mt2 + "\\experts\\a.ex4", kItemFile},
+      {vs2 + "\\experts\\b.ex4", kItemFile},
+  };
+  EXPECT_EQ(Install.InstalledItems, items);
+  EXPECT_EQ(FileTimeOf(mt2 + "\\experts\\a.ex4", false), kModified);
+  if (KeepsCreationTimes(Temp / "probe")) {
+    EXPECT_EQ(FileTimeOf(vs1 + "\\experts\\b.ex4", true), kCreated);
+  }
+}
+
+TEST_F(InstallFixture, ClosingStepsAndShortcutsComeAtTheirPoints) {
+  AddFile("{metatrader}\\a.ex4", "new").Shortcut = "Alpha manual";
+  AddFile("{app}\\b.txt", "b").Shortcut = "B";
+  Writer.Files[0].KeepNewer = true;
+  Load();
+  const std::string mt1 = Temp / "MT4 one", mt2 = Temp / "MT4 two";
+  WriteText(mt1 + "\\a.ex4", "newer", kModified + 1); // kept, but its shortcut is still written
+  Install.TerminalFolders = {mt1, mt2};
+  TObservedRun run(Install);
+  run.Execute();
+  const std::string menu = Temp / "StartMenu\\Alpha";
+  const std::vector<std::pair<std::string, std::string>> shortcuts = {
+      {menu + "\\Alpha manual.lnk", mt1 + "\\a.ex4"},
+      {menu + "\\B.lnk", Temp / "ProgramFiles\\Alpha\\b.txt"},
+      {menu + "\\Alpha manual.lnk", mt2 + "\\a.ex4"},
+  };
+  EXPECT_EQ(run.Shortcuts, shortcuts);
+  const std::vector<std::string> closing = {"documents", Temp / "ProgramFiles\\Alpha\\Uninstall.exe" + "|" +
+                                                             menu + "\\Uninstall.lnk"};
+  EXPECT_EQ(run.Closing, closing);
+  EXPECT_EQ(run.ProgramFolder(), Temp / "ProgramFiles\\Alpha");
+  EXPECT_EQ(Messages().back(), "Done.");
+}
+
+TEST_F(InstallFixture, KeepNewerComparesTheListedLastWriteTime) {
+  const struct {
+    const char *name;
+    bool keepNewer;
+    std::int64_t existingAge; // existing last-write time minus the package's
+    bool written;
+  } cases[] = {
+      {"equal.ex4", true, 0, false},
+      {"older.ex4", true, -1, true},
+      {"newer.ex4", true, 10000000, false},
+      {"replaced.ex4", false, 10000000, true}, // without KeepNewer even a newer file goes
+  };
+  for (const auto &c : cases)
+    AddFile(std::string("{metatrader}\\experts\\") + c.name, "package").KeepNewer = c.keepNewer;
+  Load();
+  const std::string mt = Temp / "MT4";
+  for (const auto &c : cases)
+    WriteText(mt + "\\experts\\" + c.name, "existing", kModified + c.existingAge);
+  Install.TerminalFolders = {mt};
+  Install.Execute();
+
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto &c = cases[i];
+    const std::string path = mt + "\\experts\\" + c.name;
+    EXPECT_EQ(ReadText(path), c.written ? "package" : "existing") << c.name;
+    EXPECT_EQ(Log[i].Message,
+              c.written ? "Copying file " + path + " ..."
+                        : "Skipping " + std::string(c.name) + ", found newer version at " + path + " ...");
+    const bool recorded = std::find(Install.InstalledItems.begin(), Install.InstalledItems.end(),
+                                    TInstalledItem{path, kItemFile}) != Install.InstalledItems.end();
+    EXPECT_EQ(recorded, c.written) << c.name;
+  }
+  EXPECT_EQ(Install.ProgressPos, 5); // every entry one step, then Done
+}
+
+TEST_F(InstallFixture, ReadOnlyTargetIsWarnedAboutKeptAndNotRecorded) {
+  AddFile("{metatrader}\\locked.ex4", "package");
+  AddFile("{metatrader}\\next.ex4", "next").KeepOnUninstall = true;
+  Load();
+  const std::string mt = Temp / "MT4";
+  WriteText(mt + "\\locked.ex4", "old");
+  SetFileAttributesW(AnsiToWide(mt + "\\locked.ex4").c_str(), FILE_ATTRIBUTE_READONLY);
+  Install.TerminalFolders = {mt};
+  Install.Execute();
+
+  EXPECT_EQ(ReadText(mt + "\\locked.ex4"), "old");
+  EXPECT_EQ(ReadText(mt + "\\next.ex4"), "next"); // the run went on; KeepOnUninstall: written
+  const std::vector<std::string> expected = {
+      "Copying file " + mt + "\\locked.ex4 ...",
+      "WARNING: Unable to overwrite " + mt + "\\locked.ex4 ...",
+      "Copying file " + mt + "\\next.ex4 ...",
+      "Done.",
+  };
+  EXPECT_EQ(Messages(), expected);
+  EXPECT_EQ(Log[1].Pos, 1);                     // the warning counts no step
+  EXPECT_EQ(Install.InstalledItems.size(), 2u); // the two folders only
+}
+
+TEST_F(InstallFixture, EmptyProductNameIsRefusedBeforeAnythingIsWritten) {
+  Writer.ProductName = "";
+  AddFile("{app}\\a.txt", "a");
+  AddRecorder("{temp}rec.exe", 1, "");
+  Load();
+  Install.TerminalFolders = {Temp / "MT4"};
+  try {
+    Install.Execute();
+    FAIL() << "no error";
+  } catch (const EInstallError &e) {
+    EXPECT_NE(std::string(e.what()).find("names no product"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(Log.empty());
+  EXPECT_TRUE(Install.InstalledItems.empty());
+  EXPECT_FALSE(FileAttributes(Temp / "ProgramFiles"));
+  EXPECT_FALSE(FileExists(Temp / "tmp\\rec.exe"));
+}
+
+TEST_F(InstallFixture, BrokenContentsEndTheRunAndLeaveNoHalfFile) {
+  AddFile("{metatrader}\\good.ex4", "good");
+  AddFile("{metatrader}\\broken.ex4", std::string(100, 'x'));
+  Load();
+  Install.Files[1]->DataSize -= 16; // the final block is missing: its last full block is taken for it
+  Install.TerminalFolders = {Temp / "MT4"};
+  EXPECT_THROW(Install.Execute(), ECipherException);
+  EXPECT_EQ(ReadText(Temp / "MT4\\good.ex4"), "good");
+  EXPECT_FALSE(FileExists(Temp / "MT4\\broken.ex4"));
+}
+
+TEST_F(InstallFixture, TargetWithoutFolderEndsTheRun) {
+  AddFile("nofolder.txt", "x");
+  Load();
+  Install.TerminalFolders = {Temp / "MT4"};
+  EXPECT_THROW(Install.Execute(), EInstallError);
+}
+
+int gServed = 0;
+LRESULT CALLBACK CountingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_APP)
+    ++gServed;
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(InstallFixture, ProgramsRunAtTheirMomentsWithXAndTheirFolder) {
+  AddFile("{metatrader}\\a.ex4", "a");
+  AddRecorder("{temp}first.exe", 1, "--before sleep=450");
+  AddRecorder("{metatrader}\\early.exe", 1, "{app} kept"); // {metatrader} is not set yet
+  AddRecorder("{metatrader}\\bin\\second.exe", 2, "");
+  AddRecorder("{temp}setup-time.exe", 0, "");
+  AddRecorder("{temp}closing.exe", 3, "");
+  AddRecorder("{temp}never.exe", 4, "");
+  TPackageExec &missing = Writer.Execs.emplace_back();
+  missing.UseExisting = true;
+  missing.Target = "{app}\\missing.exe";
+  missing.Caption = "Missing helper";
+  missing.RunAt = 2;
+  Load();
+  const std::string mt1 = Temp / "MT4 one", mt2 = Temp / "MT4 two";
+  Install.TerminalFolders = {mt1, mt2};
+
+  // A message that waits in the queue is served while the installer waits for "first".
+  gServed = 0;
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = CountingWindowProc;
+  windowClass.lpszClassName = L"eapack-install-test";
+  RegisterClassW(&windowClass);
+  HWND window =
+      CreateWindowExW(0, L"eapack-install-test", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  PostMessageW(window, WM_APP, 0, 0);
+  Install.Execute();
+  const int servedDuringRun = gServed;
+  DestroyWindow(window);
+  UnregisterClassW(L"eapack-install-test", nullptr);
+  EXPECT_EQ(servedDuringRun, 1);
+
+  const std::string tmp = Temp / "tmp";
+  EXPECT_EQ(Recorded(tmp + "\\first.exe"), std::vector<std::string>{"x --before sleep=450|" + tmp});
+  const std::string literal = Temp / "{metatrader}";
+  EXPECT_EQ(Recorded(literal + "\\early.exe"), std::vector<std::string>{"x {app} kept|" + literal});
+  EXPECT_EQ(Recorded(mt2 + "\\bin\\second.exe"), std::vector<std::string>{"x |" + mt2 + "\\bin"});
+  EXPECT_FALSE(FileExists(mt1 + "\\bin\\second.exe"));
+  for (const char *name : {"setup-time.exe", "closing.exe", "never.exe"})
+    EXPECT_FALSE(FileExists(tmp + "\\" + name)) << name;
+  EXPECT_EQ(FileTimeOf(tmp + "\\first.exe", false), kModified);
+
+  const std::vector<std::string> expected = {
+      "Executing Recorder {temp}first.exe ...",
+      "Executing Recorder {metatrader}\\early.exe ...",
+      "Copying file " + mt1 + "\\a.ex4 ...",
+      "Copying file " + mt2 + "\\a.ex4 ...",
+      "Executing Recorder {metatrader}\\bin\\second.exe ...",
+      "WARNING: Unable to execute \"Missing helper\". File doesn't exist ...",
+      "Done.",
+  };
+  EXPECT_EQ(Messages(), expected);
+  EXPECT_EQ(Install.ProgressMax, 2 * 1 + 7 + 10);
+  EXPECT_EQ(Install.ProgressPos, 7);
+  for (const auto &item : Install.InstalledItems)
+    EXPECT_EQ(item.Path.find(".exe"), std::string::npos) << item.Path; // programs stay after uninstalling
+
+  Log.clear();
+  RunProgramsAt(Install, kRunAtSetUp);
+  EXPECT_EQ(Recorded(tmp + "\\setup-time.exe"), std::vector<std::string>{"x |" + tmp});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Executing Recorder {temp}setup-time.exe ..."});
+}
+
+TEST_F(InstallFixture, ExtractedProgramReplacesAReadOnlyFileAndExistingOnesRunAsTheyAre) {
+  AddRecorder("{app}\\helper.exe", 2, "again");
+  TPackageExec &existing = Writer.Execs.emplace_back();
+  existing.UseExisting = true;
+  existing.Target = "{app}\\helper.exe";
+  existing.Caption = "Existing helper";
+  existing.Parameters = "existing";
+  existing.RunAt = 2;
+  Load();
+  const std::string helper = Temp / "ProgramFiles\\Alpha\\helper.exe";
+  WriteText(helper, "an old helper");
+  SetFileAttributesW(AnsiToWide(helper).c_str(), FILE_ATTRIBUTE_READONLY);
+  Install.Execute(); // no terminal folder: programs and the closing steps only
+  const std::string folder = Temp / "ProgramFiles\\Alpha";
+  const std::vector<std::string> runs = {"x again|" + folder, "x existing|" + folder};
+  EXPECT_EQ(Recorded(helper), runs);
+  EXPECT_EQ(Install.ProgressMax, 12);
+  const std::vector<std::string> expected = {"Executing Recorder {app}\\helper.exe ...",
+                                             "Executing Existing helper ...", "Done."};
+  EXPECT_EQ(Messages(), expected);
+}
+
+TEST_F(InstallFixture, SettingsAreOverriddenInEachTerminalAfterTheFiles) {
+  Writer.SettingsOverride = "1";
+  AddFile("{metatrader}\\config\\a.ini", "a");
+  Load();
+  const std::string mt1 = Temp / "MT4 one", mt2 = Temp / "MT4 two\\";
+  Install.TerminalFolders = {mt1, mt2};
+  Install.Execute();
+  EXPECT_EQ(Install.ProgressMax, 2 + 2 + 10);
+  EXPECT_EQ(Install.SettingsOverride, "1       ");
+  const std::vector<std::string> expected = {
+      "Copying file " + mt1 + "\\config\\a.ini ...",
+      "Copying file " + mt2 + "\\config\\a.ini ...",
+      "Overriding MetaTrader settings in " + mt1 + " ...",
+      "Overriding MetaTrader settings in " + mt2 + " ...",
+      "Done.",
+  };
+  EXPECT_EQ(Messages(), expected);
+  for (const std::string &path : {mt1 + "\\config\\experts.ini", mt2 + "config\\experts.ini"}) {
+    const std::string record = ReadText(path);
+    ASSERT_EQ(record.size(), 292u) << path;
+    EXPECT_EQ(record[4], 1);
+  }
+}
+
+TEST_F(InstallFixture, MissingPackageFileEndsTheRun) {
+  AddFile("{app}\\a.txt", "a");
+  Load();
+  Install.FileName = Temp / "gone.exe";
+  EXPECT_THROW(Install.Execute(), EFileError);
+  EXPECT_FALSE(FileExists(Temp / "ProgramFiles\\Alpha\\a.txt"));
+}
+
+} // namespace
+} // namespace eapack

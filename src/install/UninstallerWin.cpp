@@ -1,0 +1,85 @@
+#include "core/Utf.h"
+#include "install/Documents.h"
+#include "install/SysFolders.h"
+#include "install/Uninstaller.h"
+#include "package/PvClasses.h"
+#include "package/SubStreams.h"
+#include "platform/Files.h"
+#include "platform/Registry.h"
+#include "platform/Unicode.h"
+#include "texts/DefStrings.h"
+#include "uninstall/UninstallData.h"
+
+namespace eapack {
+
+namespace {
+
+std::string LogLine(const TPvData &data, std::int32_t id) { return Utf16ToUtf8(data.GetText(id)); }
+
+// The path with its extension (the part after the last dot of the name) replaced.
+std::string ChangeExtension(const std::string &path, const std::string &extension) {
+  const std::string name = ExtractFileName(path);
+  const std::size_t dot = name.rfind('.');
+  const std::size_t cut = dot == std::string::npos ? path.size() : path.size() - name.size() + dot;
+  return path.substr(0, cut) + extension;
+}
+
+// The program part of the source (its first n bytes, n read at offset 136) followed by the
+// uninstall data, written to the temporary file.
+void WriteUninstallerFile(const TPvInstall &install, const std::string &temporaryPath) {
+  TWinFile source(install.FileName, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting);
+  const std::int64_t stubLength = ReadStartOffset(source);
+  if (stubLength < kStartOffsetPosition + 4 || stubLength > source.GetSize())
+    throw Exception("The program part of " + Quoted(install.FileName) + " has no valid length");
+  ClearReadOnly(temporaryPath);
+  TWinFile target(temporaryPath, TFileAccess::ReadWrite, kShareRead, TFileCreation::CreateAlways);
+  source.Seek(0, TSeekOrigin::Beginning);
+  target.CopyFrom(source, stubLength);
+  AppendUninstallData(install, target);
+}
+
+} // namespace
+
+bool RegisterUninstaller(const std::string &productName, const std::string &executablePath) {
+  const auto keyPath = UninstallKeyPath(productName, AnsiLeadBytes());
+  if (!keyPath)
+    return false;
+  TRegKey key = TRegKey::Create(TRegRoot::LocalMachine, *keyPath, TRegAccess::ReadWrite);
+  key.WriteString("DisplayName", productName);
+  key.WriteString("UninstallString", UninstallCommand(executablePath));
+  key.WriteString("DisplayIcon", executablePath);
+  return true;
+}
+
+void CreateUninstaller(TPvInstall &install, const std::string &executablePath, const std::string &linkPath) {
+  // The shortcut is recorded before the data are written, so that the uninstaller removes it too;
+  // the uninstaller itself is removed by the self-removal batch.
+  install.InstalledItems.push_back({linkPath, kItemFile});
+  install.Progress(LogLine(install, txtLogCreateUninstaller), 1);
+
+  // A failure here leaves the uninstaller as it was and the run goes on: an older Uninstall.exe
+  // that is running stays in place, with the temporary file beside it.
+  try {
+    ForceDirectories(ExtractFileDir(executablePath));
+    const std::string temporaryPath = ChangeExtension(executablePath, ".tmp");
+    try {
+      WriteUninstallerFile(install, temporaryPath);
+    } catch (const Exception &) {
+      RemoveFile(temporaryPath); // not half a program beside the uninstaller
+      throw;
+    }
+    if (FileExists(executablePath)) {
+      ClearReadOnly(executablePath);
+      RemoveFile(executablePath);
+    }
+    RenameFile(temporaryPath, executablePath);
+  } catch (const Exception &) {
+  }
+
+  install.Progress(LogLine(install, txtLogRegisterUninstaller), 1);
+  RegisterUninstaller(install.ProductName, executablePath);
+
+  WriteShortcut(linkPath, executablePath);
+}
+
+} // namespace eapack

@@ -1,0 +1,192 @@
+// Creating and registering the uninstaller on real files and on Wine's registry (roots redirected
+// per test).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "install/Uninstaller.h"
+#include "native/TestUtil.h"
+#include "package/PvClasses.h"
+#include "platform/Files.h"
+#include "platform/Registry.h"
+#include "uninstall/PvUninstall.h"
+#include "uninstall/UninstallData.h"
+#include "windows/PlatformTestSupport.h"
+#include "windows/ShellLinkTestSupport.h"
+
+namespace eapack {
+namespace {
+
+using test::Bytes;
+using test::TRegistryOverride;
+using test::TTempFolder;
+
+Bytes ReadAll(const std::string &path) {
+  TWinFile file(path, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting);
+  Bytes bytes(static_cast<std::size_t>(file.GetSize()));
+  file.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  return bytes;
+}
+
+void WriteAll(const std::string &path, const Bytes &bytes) {
+  TWinFile file(path, TFileAccess::Write, kShareRead, TFileCreation::CreateAlways);
+  file.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+}
+
+// The values of a key below HKEY_LOCAL_MACHINE as name=value (name?=value for a type other than
+// REG_SZ), sorted by name: Wine lists them so, whatever the order they were written in.
+std::vector<std::string> Values(const std::string &path) {
+  std::vector<std::string> values;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, AnsiToWide(path).c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &key))
+    return values;
+  for (DWORD i = 0;; ++i) {
+    wchar_t name[256];
+    DWORD nameLength = 256;
+    wchar_t data[1024];
+    DWORD dataSize = sizeof data;
+    DWORD type = 0;
+    if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, reinterpret_cast<BYTE *>(data), &dataSize))
+      break;
+    values.push_back(WideToAnsi(name) + (type == REG_SZ ? "=" : "?=") + WideToAnsi(data));
+  }
+  RegCloseKey(key);
+  std::sort(values.begin(), values.end());
+  return values;
+}
+
+std::string Key(const std::string &product) { return std::string(kUninstallKey) + "\\" + product; }
+
+struct TFixture {
+  TTempFolder Temp;
+  TRegistryOverride Registry;
+  TPvInstall Install;
+  std::vector<std::string> Lines;
+  std::string App = Temp / "Program Files\\Alpha";
+  std::string Menu = Temp / "Start Menu\\Alpha";
+  std::string Exe = App + "\\Uninstall.exe";
+  std::string Link = Menu + "\\Uninstall.lnk";
+  Bytes Stub = test::RandomBytes(3000, 11);
+
+  // An installer: the stub with its length at 136, then a package of `packageSize` bytes.
+  explicit TFixture(std::size_t packageSize = 5000) {
+    for (int i = 0; i < 4; ++i)
+      Stub[136 + i] = static_cast<std::uint8_t>(Stub.size() >> (8 * i));
+    Bytes installer = test::RandomBytes(Stub.size() + packageSize, 12);
+    std::copy(Stub.begin(), Stub.end(), installer.begin());
+    WriteAll(Temp / "setup.exe", installer);
+    Install.Clear();
+    Install.FileName = Temp / "setup.exe";
+    Install.ProductName = "Alpha";
+    Install.Publisher = "Alpha Trading";
+    Install.InstalledItems = {{App, kItemFolder}, {Menu, kItemFolder}, {Temp / "MT4\\a.ex4", kItemFile}};
+    Install.ProgressMax = 10;
+    Install.OnProgress = [this](TPvData &, const std::string &message, std::int32_t) {
+      Lines.push_back(message);
+    };
+  }
+
+  // What the uninstaller file must hold for the items recorded now.
+  Bytes Expected() const {
+    TMemoryStream data;
+    WriteUninstallData(Install, data);
+    Bytes bytes = Stub;
+    bytes.insert(bytes.end(), data.Data().begin(), data.Data().end());
+    return bytes;
+  }
+};
+
+TEST(Uninstaller, WritesTheProgramPartWithTheDataRegistersItAndLinksIt) {
+  TFixture f;
+  CreateUninstaller(f.Install, f.Exe, f.Link);
+
+  EXPECT_EQ(f.Lines, (std::vector<std::string>{"Creating unistaller ...", "Registering unistaller ..."}));
+  EXPECT_EQ(f.Install.InstalledItems.back(), (TInstalledItem{f.Link, kItemFile}));
+  EXPECT_EQ(ReadAll(f.Exe), f.Expected());
+  EXPECT_FALSE(FileExists(f.App + "\\Uninstall.tmp"));
+
+  TPvUninstall uninstall;
+  uninstall.LoadFromFile(f.Exe);
+  EXPECT_EQ(uninstall.ProductName, "Alpha");
+  EXPECT_EQ(uninstall.FoldersToRemove, (std::vector<std::string>{f.App, f.Menu}));
+  EXPECT_EQ(uninstall.FilesToRemove, (std::vector<std::string>{f.Temp / "MT4\\a.ex4", f.Link}));
+
+  EXPECT_EQ(Values(Key("Alpha")), (std::vector<std::string>{"DisplayIcon=" + f.Exe, "DisplayName=Alpha",
+                                                            "UninstallString=\"" + f.Exe + "\""}));
+  const auto link = test::ReadLink(f.Link);
+  ASSERT_TRUE(link);
+  EXPECT_EQ(link->Path, f.Exe);
+  EXPECT_EQ(link->WorkingDirectory, f.App);
+}
+
+TEST(Uninstaller, ASecondInstallationReplacesTheFileAndTheValues) {
+  TFixture f(100000);
+  TRegKey::Create(TRegRoot::LocalMachine, Key("Alpha"), TRegAccess::Write).WriteString("Publisher", "kept");
+  CreateUninstaller(f.Install, f.Exe, f.Link);
+  SetFileAttributesW(AnsiToWide(f.Exe).c_str(), FILE_ATTRIBUTE_READONLY);
+
+  // Another installer of the product with a much smaller package, which recorded other items.
+  Bytes installer = f.Stub;
+  installer.resize(installer.size() + 20, 0x5A);
+  WriteAll(f.Install.FileName, installer);
+  f.Install.InstalledItems = {{f.Temp / "only.txt", kItemFile}};
+  CreateUninstaller(f.Install, f.Exe, f.Link);
+  EXPECT_EQ(ReadAll(f.Exe), f.Expected());
+  TPvUninstall uninstall;
+  uninstall.LoadFromFile(f.Exe);
+  EXPECT_EQ(uninstall.FilesToRemove, (std::vector<std::string>{f.Temp / "only.txt", f.Link}));
+  EXPECT_EQ(Values(Key("Alpha")),
+            (std::vector<std::string>{"DisplayIcon=" + f.Exe, "DisplayName=Alpha", "Publisher=kept",
+                                      "UninstallString=\"" + f.Exe + "\""}));
+}
+
+TEST(Uninstaller, AnUninstallerInUseStaysAndTheRunGoesOn) {
+  TFixture f;
+  ForceDirectories(f.App);
+  WriteAll(f.Exe, {'o', 'l', 'd'});
+  {
+    // Open as a running program is: nobody may delete it.
+    TWinFile running(f.Exe, TFileAccess::Read, kShareRead, TFileCreation::OpenExisting);
+    EXPECT_NO_THROW(CreateUninstaller(f.Install, f.Exe, f.Link));
+  }
+  EXPECT_EQ(ReadAll(f.Exe), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(ReadAll(f.App + "\\Uninstall.tmp"), f.Expected()) << "left beside the old one";
+  EXPECT_EQ(f.Lines.size(), 2u);
+  EXPECT_EQ(Values(Key("Alpha")).size(), 3u);
+  EXPECT_TRUE(FileExists(f.Link));
+}
+
+TEST(Uninstaller, AnInstallerWithoutAValidProgramPartWritesNoUninstaller) {
+  TFixture f;
+  Bytes broken = ReadAll(f.Install.FileName);
+  broken[137] = 0x7F; // a program part longer than the file
+  WriteAll(f.Install.FileName, broken);
+  EXPECT_NO_THROW(CreateUninstaller(f.Install, f.Exe, f.Link));
+  EXPECT_FALSE(FileExists(f.Exe));
+  EXPECT_FALSE(FileExists(f.App + "\\Uninstall.tmp"));
+  EXPECT_EQ(Values(Key("Alpha")).size(), 3u);
+}
+
+TEST(Uninstaller, NothingIsWrittenUnderTheListForANameThatWouldNotNameTheProductsOwnKey) {
+  for (const char *name : {"", "Beta\\", "\\"}) {
+    TFixture f;
+    f.Install.ProductName = name;
+    TRegKey::Create(TRegRoot::LocalMachine, Key("Beta"), TRegAccess::Write)
+        .WriteString("DisplayName", "Beta");
+    CreateUninstaller(f.Install, f.Exe, f.Link);
+    EXPECT_TRUE(Values(kUninstallKey).empty()) << name;
+    EXPECT_EQ(Values(Key("Beta")), (std::vector<std::string>{"DisplayName=Beta"})) << name;
+    EXPECT_TRUE(FileExists(f.Exe)) << name;
+    EXPECT_TRUE(FileExists(f.Link)) << name;
+  }
+  EXPECT_EQ(UninstallKeyPath("Alpha"), Key("Alpha"));
+  // A double-byte character whose second byte is a backslash is no separator.
+  std::bitset<256> leadBytes;
+  leadBytes[0x83] = true;
+  EXPECT_EQ(UninstallKeyPath("\x83\\", leadBytes), Key("\x83\\"));
+  EXPECT_EQ(UninstallKeyPath("\x83\\\\", leadBytes), std::nullopt);
+}
+
+} // namespace
+} // namespace eapack

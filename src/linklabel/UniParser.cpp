@@ -159,13 +159,11 @@ void TDefaultParser::ParseNode(TParentNode &parent) {
       throw EParserError("TDefaultParser.ParseNode: Unsupported state");
     TNode *added = node.get();
     open.back()->AddChild(std::move(node));
-    if (element.Kind == ekOpenTag && !added->IsA(NodeClass<TDynamicNode>())) {
-      if (auto *content = dynamic_cast<TParentNode *>(added)) {
-        if (open.size() <= kMaxNestingDepth)
-          open.push_back(content);
-        else
-          ++levelsBeyondLimit;
-      }
+    if (element.Kind == ekOpenTag && (added->Kinds() & nkParent) && !(added->Kinds() & nkDynamic)) {
+      if (open.size() <= kMaxNestingDepth)
+        open.push_back(static_cast<TParentNode *>(added));
+      else
+        ++levelsBeyondLimit;
     }
   }
 }

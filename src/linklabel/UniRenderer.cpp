@@ -24,10 +24,7 @@ TColor TDefaultRenderer::TranslateColor(TColor color) const {
 namespace {
 
 // Nodes that the layout engine places: text runs and breaks.
-const TNodeClassInfo kPlacedNode{[](const TNode &node) {
-  return dynamic_cast<const TStringNode *>(&node) != nullptr ||
-         dynamic_cast<const TActionNode *>(&node) != nullptr;
-}};
+const TNodeClassInfo kPlacedNode{nkString | nkAction, nullptr};
 
 } // namespace
 
@@ -38,7 +35,7 @@ const TNodeClassInfo kPlacedNode{[](const TNode &node) {
 void TDefaultRenderer::StartArea(TAreaNode &area, TFontStyles style, TColor color) {
   if (!TextHandler_->IsBufferEmpty()) {
     const TNode *first = area.FindFirstChildOfClass(&kPlacedNode);
-    if (first && first->IsA(NodeClass<TActionNode>()))
+    if (first && (first->Kinds() & nkAction))
       TextHandler_->EmptyBuffer();
   }
   if (TextHandler_->IsBufferEmpty())
@@ -90,7 +87,8 @@ void TDefaultRenderer::RenderNode(TAreaNode &node, TFontStyles style, TColor col
     default:
       break;
     }
-    if (auto *area = dynamic_cast<TAreaNode *>(child)) {
+    if (child->Kinds() & nkArea) {
+      auto *area = static_cast<TAreaNode *>(child);
       StartArea(*area, childStyle, childColor);
       stack.push_back({area, childStyle, childColor, 0});
     }

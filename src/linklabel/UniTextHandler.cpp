@@ -17,6 +17,8 @@ private:
   TFontStyles Style_;
 };
 
+constexpr std::size_t kMaxSpare = 64;
+
 bool EndsWithSpace(std::u16string_view text) { return !text.empty() && text.back() == u' '; }
 bool BeginsWithSpace(std::u16string_view text) { return !text.empty() && text.front() == u' '; }
 
@@ -66,6 +68,7 @@ std::ptrdiff_t TNodeObserverList::IndexOfNode(const TStringNode *node) const {
 TTextHandler::TTextHandler(const TRect &rect, std::int32_t startX, std::int32_t startY, ICanvas &canvas)
     : Rect_(rect), PosX_(startX), PosY_(startY), Canvas_(canvas) {
   SpaceWidths_.fill(-1);
+  Spare_.reserve(kMaxSpare);
   // Every line of the pass has the height of the plain font, whatever the styles in it.
   TStyleRestorer restore(Canvas_, Canvas_.GetFontStyle());
   Canvas_.SetFontStyle(0);
@@ -75,7 +78,16 @@ TTextHandler::TTextHandler(const TRect &rect, std::int32_t startX, std::int32_t 
 void TTextHandler::TextOut(TStringNode &node, TFontStyles style, TColor color) {
   if (BeginsWithSpace(node.Text()))
     EmptyBuffer();
-  Buffer_.push_back(std::make_unique<TStringElement>(node, style, color));
+  if (Spare_.empty()) {
+    Buffer_.push_back(std::make_unique<TStringElement>(node, style, color));
+  } else {
+    std::unique_ptr<TStringElement> element = std::move(Spare_.back());
+    Spare_.pop_back();
+    element->Node = &node;
+    element->Style = style;
+    element->Color = color;
+    Buffer_.push_back(std::move(element));
+  }
   if (EndsWithSpace(node.Text()))
     EmptyBuffer();
 }
@@ -99,15 +111,22 @@ void TTextHandler::AddStartingPosObserver(IStartingPosObserver *observer, TAreaN
 
 void TTextHandler::EmptyBuffer() {
   struct TClear {
-    TTextElementList &Buffer;
-    ~TClear() { Buffer.clear(); }
-  } clear{Buffer_};
+    TTextHandler &Handler;
+    ~TClear() {
+      for (auto &element : Handler.Buffer_)
+        if (TStringElement *text = element->AsStringElement(); text && Handler.Spare_.size() < kMaxSpare) {
+          Handler.Spare_.emplace_back(text);
+          element.release();
+        }
+      Handler.Buffer_.clear();
+    }
+  } clear{*this};
   for (std::size_t i = 0; i < Buffer_.size(); ++i) {
     TParentTextElement *element = Buffer_[i].get();
-    if (auto *action = dynamic_cast<TActionElement *>(element)) {
+    if (auto *action = element->AsActionElement()) {
       PosX_ = Rect_.Left;
       PosY_ = AddClamped(PosY_, (action->ActionType == atParagraph ? 2 : 1) * std::int64_t{LineHeight_});
-    } else if (auto *text = dynamic_cast<TStringElement *>(element)) {
+    } else if (auto *text = element->AsStringElement()) {
       LayOut(i, *text);
     } else {
       throw ETextHandlerError(
@@ -190,8 +209,8 @@ TWordInfo TTextHandler::MeasureWord(std::u16string_view word, std::size_t ordina
   // The last word of the run: the runs after it that touch it without a space belong to the word.
   TStyleRestorer restore(Canvas_, element.Style);
   for (std::size_t j = index + 1; j < Buffer_.size(); ++j) {
-    auto *previous = dynamic_cast<TStringElement *>(Buffer_[j - 1].get());
-    auto *next = dynamic_cast<TStringElement *>(Buffer_[j].get());
+    auto *previous = Buffer_[j - 1]->AsStringElement();
+    auto *next = Buffer_[j]->AsStringElement();
     if (!previous || !next || EndsWithSpace(previous->Node->Text()) || BeginsWithSpace(next->Node->Text()))
       break;
     Canvas_.SetFontStyle(next->Style);

@@ -70,13 +70,20 @@ public:
   virtual void AddStartingPosObserver(IStartingPosObserver *observer, TAreaNode &areaNode) = 0;
 };
 
+class TStringElement;
+class TActionElement;
+
 class TParentTextElement {
 public:
   virtual ~TParentTextElement() = default;
+  // The element as one of the two kinds the layout engine knows, or none.
+  virtual TStringElement *AsStringElement() { return nullptr; }
+  virtual TActionElement *AsActionElement() { return nullptr; }
 };
 
 class TStringElement : public TParentTextElement {
 public:
+  TStringElement *AsStringElement() override { return this; }
   TStringElement(TStringNode &node, TFontStyles style, TColor color)
       : Node(&node), Style(style), Color(color) {}
   TStringNode *Node;
@@ -86,6 +93,7 @@ public:
 
 class TActionElement : public TParentTextElement {
 public:
+  TActionElement *AsActionElement() override { return this; }
   explicit TActionElement(TActionType actionType) : ActionType(actionType) {}
   TActionType ActionType;
 };
@@ -148,6 +156,8 @@ private:
   ICanvas &Canvas_;
   std::int32_t LineHeight_ = 0;
   TTextElementList Buffer_;
+  // Text elements laid out already, kept to be filled again: a pass appends thousands.
+  std::vector<std::unique_ptr<TStringElement>> Spare_;
   TNodeObserverList Observers_;
   // Width of " " per style for this pass, -1 until measured.
   std::array<std::int32_t, 256> SpaceWidths_;

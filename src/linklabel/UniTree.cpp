@@ -1,5 +1,7 @@
 #include "linklabel/UniTree.h"
 
+#include <array>
+#include <bit>
 #include <typeinfo>
 #include <utility>
 
@@ -8,6 +10,9 @@ namespace eapack {
 namespace {
 
 std::int32_t LinkCounter = 0;
+// Counts changes to the children of any parent, so that caches of tree structure know when to look
+// again. Trees are built once per caption and then only read.
+std::uint64_t StructureVersion = 0;
 std::int32_t DynamicCounter = 0;
 
 std::int32_t TakeNumber(std::int32_t &counter) {
@@ -17,22 +22,53 @@ std::int32_t TakeNumber(std::int32_t &counter) {
   return value;
 }
 
+// The walk's stack of parents and the index of the next child in each; the first levels live inside
+// the object, so that the usual shallow walk allocates nothing.
+class TWalkStack {
+public:
+  struct TLevel {
+    const TParentNode *Parent;
+    std::size_t Next;
+  };
+  bool Empty() const { return Size_ == 0; }
+  TLevel &Top() { return Size_ <= kInline ? Inline_[Size_ - 1] : Deeper_.back(); }
+  void Push(const TParentNode *parent) {
+    if (Size_ < kInline)
+      Inline_[Size_] = {parent, 0};
+    else
+      Deeper_.push_back({parent, 0});
+    ++Size_;
+  }
+  void Pop() {
+    if (Size_ > kInline)
+      Deeper_.pop_back();
+    --Size_;
+  }
+
+private:
+  static constexpr std::size_t kInline = 32;
+  std::array<TLevel, kInline> Inline_;
+  std::vector<TLevel> Deeper_;
+  std::size_t Size_ = 0;
+};
+
 // Calls visit(node) for each descendant of the class in document order without entering matches;
 // stops when visit returns false. Walks with its own stack: nesting depth costs no call stack.
 template <class F> bool ForEachTopLevel(const TParentNode &parent, TNodeClass nodeClass, F visit) {
-  std::vector<std::pair<const TParentNode *, std::size_t>> stack{{&parent, 0}};
-  while (!stack.empty()) {
-    auto &top = stack.back();
-    if (top.second == top.first->Children().size()) {
-      stack.pop_back();
+  TWalkStack stack;
+  stack.Push(&parent);
+  while (!stack.Empty()) {
+    TWalkStack::TLevel &top = stack.Top();
+    if (top.Next == top.Parent->Children().size()) {
+      stack.Pop();
       continue;
     }
-    TNode *child = top.first->Children()[top.second++];
+    TNode *child = top.Parent->Children()[top.Next++];
     if (child->IsA(nodeClass)) {
       if (!visit(child))
         return false;
-    } else if (auto *childParent = dynamic_cast<const TParentNode *>(child)) {
-      stack.emplace_back(childParent, 0);
+    } else if (child->Kinds() & nkParent) {
+      stack.Push(static_cast<const TParentNode *>(child));
     }
   }
   return true;
@@ -47,29 +83,20 @@ void ResetNodeCounters() {
 
 // ---- TNode
 
-TNodeType TNode::GetNodeType() const {
-  const std::type_info &type = typeid(*this);
-  if (type == typeid(TStringNode))
-    return ntStringNode;
-  if (type == typeid(TStyleNode))
-    return ntStyleNode;
-  if (type == typeid(TLinkNode))
-    return ntLinkNode;
-  if (type == typeid(TActionNode))
-    return ntActionNode;
-  if (type == typeid(TRootNode))
-    return ntRootNode;
-  if (type == typeid(TDynamicNode))
-    return ntDynamicNode;
-  if (type == typeid(TUnknownNode))
-    return ntUnknownNode;
-  if (type == typeid(TAreaNode))
-    return ntAreaNode;
-  if (type == typeid(TParentNode))
-    return ntParentNode;
-  if (type == typeid(TNode))
-    return ntNode;
-  throw ENodeError("TNode.GetNodeType: Unknown class");
+// The bit of the node's own class is the highest it carries and its number is the type's ordinal;
+// the run-time type tells, once per node, whether the node is exactly of that class.
+TNodeType TNode::CheckNodeType() const {
+  const int type = std::bit_width(Kinds_) - 1;
+  if (ExactClass_ == 0) {
+    static const std::type_info *const classes[] = {
+        &typeid(TNode),       &typeid(TParentNode),  &typeid(TAreaNode), &typeid(TStyleNode),
+        &typeid(TLinkNode),   &typeid(TDynamicNode), &typeid(TRootNode), &typeid(TStringNode),
+        &typeid(TActionNode), &typeid(TUnknownNode)};
+    ExactClass_ = typeid(*this) == *classes[type] ? 1 : 2;
+  }
+  if (ExactClass_ != 1)
+    throw ENodeError("TNode.GetNodeType: Unknown class");
+  return static_cast<TNodeType>(type);
 }
 
 // ---- TParentNode
@@ -77,16 +104,19 @@ TNodeType TNode::GetNodeType() const {
 TParentNode::~TParentNode() { ClearChildren(); }
 
 void TParentNode::AddChild(TNode *node) {
+  ++StructureVersion;
   Children_.push_back(node);
   node->Parent_ = this;
 }
 
 void TParentNode::AddChild(std::unique_ptr<TNode> node) {
+  ++StructureVersion;
   Children_.push_back(node.get());
   node.release()->Parent_ = this;
 }
 
 void TParentNode::MoveChildrenTo(TParentNode &target) {
+  ++StructureVersion;
   target.Children_.reserve(target.Children_.size() + Children_.size());
   for (TNode *child : Children_) {
     target.Children_.push_back(child);
@@ -96,6 +126,7 @@ void TParentNode::MoveChildrenTo(TParentNode &target) {
 }
 
 void TParentNode::ClearChildren() {
+  ++StructureVersion;
   TNodeList pending;
   pending.swap(Children_);
   if (!OwnsChildren_)
@@ -105,7 +136,8 @@ void TParentNode::ClearChildren() {
   while (!pending.empty()) {
     TNode *node = pending.back();
     pending.pop_back();
-    if (auto *parent = dynamic_cast<TParentNode *>(node); parent && parent->OwnsChildren_) {
+    if (auto *parent = (node->Kinds() & nkParent) ? static_cast<TParentNode *>(node) : nullptr;
+        parent && parent->OwnsChildren_) {
       pending.insert(pending.end(), parent->Children_.begin(), parent->Children_.end());
       parent->Children_.clear();
     }
@@ -141,8 +173,7 @@ bool TAreaNode::ContainsPoint(const TPoint &point) const {
 
 bool TAreaNode::HasAreaAt(const TPoint &point, TNodeClass nodeClass) const {
   return !ForEachTopLevel(*this, nodeClass, [&](TNode *node) {
-    auto *area = dynamic_cast<TAreaNode *>(node);
-    return !(area && area->ContainsPoint(point));
+    return !((node->Kinds() & nkArea) && static_cast<TAreaNode *>(node)->ContainsPoint(point));
   });
 }
 
@@ -200,7 +231,7 @@ std::u16string TAreaNode::GetText() const {
 
 // ---- TLinkNode, TDynamicNode
 
-TLinkNode::TLinkNode() : Number_(TakeNumber(LinkCounter)) {}
+TLinkNode::TLinkNode() : TAreaNode(kKind), Number_(TakeNumber(LinkCounter)) {}
 
 TColor TLinkNode::GetColor() const {
   switch (State_) {
@@ -214,7 +245,7 @@ TColor TLinkNode::GetColor() const {
   return TAreaNode::GetColor();
 }
 
-TDynamicNode::TDynamicNode() : Number_(TakeNumber(DynamicCounter)) {}
+TDynamicNode::TDynamicNode() : TAreaNode(kKind), Number_(TakeNumber(DynamicCounter)) {}
 
 // ---- TRootNode
 
@@ -229,15 +260,20 @@ bool TRootNode::HasAreaAt(const TPoint &point, TNodeClass nodeClass) const {
 }
 
 void TRootNode::UpdateLinkRects() {
-  LinkRects_.clear();
-  ForEachTopLevel(*this, NodeClass<TLinkNode>(), [&](TNode *link) {
-    ForEachTopLevel(*static_cast<TLinkNode *>(link), NodeClass<TStringNode>(), [&](TNode *node) {
-      const TRectArray &rects = static_cast<TStringNode *>(node)->Rects();
-      LinkRects_.insert(LinkRects_.end(), rects.begin(), rects.end());
+  if (LinkStringsVersion_ != StructureVersion) {
+    LinkStrings_.clear();
+    ForEachTopLevel(*this, NodeClass<TLinkNode>(), [&](TNode *link) {
+      ForEachTopLevel(*static_cast<TLinkNode *>(link), NodeClass<TStringNode>(), [&](TNode *node) {
+        LinkStrings_.push_back(static_cast<TStringNode *>(node));
+        return true;
+      });
       return true;
     });
-    return true;
-  });
+    LinkStringsVersion_ = StructureVersion;
+  }
+  LinkRects_.clear();
+  for (const TStringNode *node : LinkStrings_)
+    LinkRects_.insert(LinkRects_.end(), node->Rects().begin(), node->Rects().end());
 }
 
 // ---- TStringNode

@@ -1,7 +1,9 @@
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "linklabel/UniLinkTools.h"
@@ -15,17 +17,54 @@ class ENodeError : public Exception {
 
 class TNode;
 class TParentNode;
+class TAreaNode;
+class TStyleNode;
+class TLinkNode;
+class TDynamicNode;
+class TRootNode;
+class TStringNode;
+class TActionNode;
+class TUnknownNode;
 
-// A node class as an argument: matches nodes of the class and of its descendants.
+// The node classes of the tree, one bit each, numbered as TNodeType; a node carries the bits of its
+// class and of every base, so that type tests are a mask and need no run-time type lookup.
+enum : std::uint32_t {
+  nkNode = 1u << 0,
+  nkParent = 1u << 1,
+  nkArea = 1u << 2,
+  nkStyle = 1u << 3,
+  nkLink = 1u << 4,
+  nkDynamic = 1u << 5,
+  nkRoot = 1u << 6,
+  nkString = 1u << 7,
+  nkAction = 1u << 8,
+  nkUnknown = 1u << 9,
+};
+
+// A node class as an argument: matches nodes of the class and of its descendants. Classes of the
+// tree match by their bits (a set of several bits matches any of them); others by a type test.
 struct TNodeClassInfo {
+  std::uint32_t Kinds;
   bool (*Matches)(const TNode &node);
 };
 using TNodeClass = const TNodeClassInfo *;
 
+template <class T>
+constexpr bool kIsTreeClass =
+    std::is_same_v<T, TNode> || std::is_same_v<T, TParentNode> || std::is_same_v<T, TAreaNode> ||
+    std::is_same_v<T, TStyleNode> || std::is_same_v<T, TLinkNode> || std::is_same_v<T, TDynamicNode> ||
+    std::is_same_v<T, TRootNode> || std::is_same_v<T, TStringNode> || std::is_same_v<T, TActionNode> ||
+    std::is_same_v<T, TUnknownNode>;
+
 template <class T> TNodeClass NodeClass() {
-  static const TNodeClassInfo info{
-      [](const TNode &node) { return dynamic_cast<const T *>(&node) != nullptr; }};
-  return &info;
+  if constexpr (kIsTreeClass<T>) {
+    static const TNodeClassInfo info{T::kKind, nullptr};
+    return &info;
+  } else {
+    static const TNodeClassInfo info{
+        0, [](const TNode &node) { return dynamic_cast<const T *>(&node) != nullptr; }};
+    return &info;
+  }
 }
 
 enum TNodeType : std::int32_t {
@@ -72,23 +111,40 @@ public:
 
 class TNode {
 public:
-  TNode() = default;
+  static constexpr std::uint32_t kKind = nkNode;
+  TNode() : Kinds_(kKind) {}
   TNode(const TNode &) = delete;
   TNode &operator=(const TNode &) = delete;
   virtual ~TNode() = default;
 
   TParentNode *Parent() const { return Parent_; }
   // The ordinal of the node's exact class; raises for classes that are not part of the tree's set.
-  TNodeType GetNodeType() const;
-  bool IsA(TNodeClass nodeClass) const { return nodeClass->Matches(*this); }
+  TNodeType GetNodeType() const {
+    return ExactClass_ == 1 ? static_cast<TNodeType>(std::bit_width(Kinds_) - 1) : CheckNodeType();
+  }
+  bool IsA(TNodeClass nodeClass) const {
+    return nodeClass->Kinds ? (Kinds_ & nodeClass->Kinds) != 0 : nodeClass->Matches(*this);
+  }
+  // The class bits of the node (nkNode, nkParent, ...).
+  std::uint32_t Kinds() const { return Kinds_; }
+
+protected:
+  explicit TNode(std::uint32_t kinds) : Kinds_(kinds | kKind) {}
 
 private:
+  TNodeType CheckNodeType() const;
+
   friend class TParentNode;
   TParentNode *Parent_ = nullptr;
+  std::uint32_t Kinds_;
+  // Whether the node is exactly of the class its bits name (1) or of a descendant (2); 0 until asked.
+  mutable std::uint8_t ExactClass_ = 0;
 };
 
 class TParentNode : public TNode {
 public:
+  static constexpr std::uint32_t kKind = nkParent;
+  TParentNode() : TNode(kKind) {}
   ~TParentNode() override;
 
   const TNodeList &Children() const { return Children_; }
@@ -110,6 +166,9 @@ public:
   // The descendants of the class in document order, without those nested inside a match.
   std::unique_ptr<INodeEnumerator> GetTopLevelEnumerator(TNodeClass nodeClass) const;
 
+protected:
+  explicit TParentNode(std::uint32_t kinds) : TNode(kinds | kKind) {}
+
 private:
   TNodeList Children_;
   bool OwnsChildren_ = true;
@@ -117,6 +176,8 @@ private:
 
 class TAreaNode : public TParentNode {
 public:
+  static constexpr std::uint32_t kKind = nkArea;
+  TAreaNode() : TParentNode(kKind) {}
   TPoint StartPos() const { return StartPos_; }
   void SetStartPos(const TPoint &value) { StartPos_ = value; }
   TFontStyles Style() const { return Style_; }
@@ -133,6 +194,9 @@ public:
   std::unique_ptr<IRectEnumerator> GetRects() const;
   std::u16string GetText() const;
 
+protected:
+  explicit TAreaNode(std::uint32_t kinds) : TParentNode(kinds | kKind) {}
+
 private:
   TPoint StartPos_;
   TFontStyles Style_ = 0;
@@ -141,7 +205,8 @@ private:
 
 class TStyleNode : public TAreaNode {
 public:
-  explicit TStyleNode(TFontStyles fontStyle) : FontStyle_(fontStyle) {}
+  static constexpr std::uint32_t kKind = nkStyle;
+  explicit TStyleNode(TFontStyles fontStyle) : TAreaNode(kKind), FontStyle_(fontStyle) {}
   TFontStyles FontStyle() const { return FontStyle_; }
 
 private:
@@ -150,6 +215,7 @@ private:
 
 class TLinkNode : public TAreaNode {
 public:
+  static constexpr std::uint32_t kKind = nkLink;
   TLinkNode();
   TLinkState State() const { return State_; }
   void SetState(TLinkState value) { State_ = value; }
@@ -164,6 +230,7 @@ private:
 
 class TDynamicNode : public TAreaNode {
 public:
+  static constexpr std::uint32_t kKind = nkDynamic;
   TDynamicNode();
   std::int32_t Number() const { return Number_; }
 
@@ -173,6 +240,8 @@ private:
 
 class TRootNode : public TAreaNode {
 public:
+  static constexpr std::uint32_t kKind = nkRoot;
+  TRootNode() : TAreaNode(kKind) {}
   const TRectArray &LinkRects() const { return LinkRects_; }
   // Hit tests for links use the cached link rectangles once a layout has filled them.
   bool HasAreaAt(const TPoint &point, TNodeClass nodeClass) const override;
@@ -180,11 +249,15 @@ public:
 
 private:
   TRectArray LinkRects_;
+  // The text runs of the top-level links in order, found again only when some tree has changed.
+  std::vector<const TStringNode *> LinkStrings_;
+  std::uint64_t LinkStringsVersion_ = UINT64_MAX;
 };
 
 class TStringNode : public TNode {
 public:
-  explicit TStringNode(std::u16string text) : Text_(std::move(text)) {}
+  static constexpr std::uint32_t kKind = nkString;
+  explicit TStringNode(std::u16string text) : TNode(kKind), Text_(std::move(text)) {}
 
   const std::u16string &Text() const { return Text_; }
   const TRectArray &Rects() const { return Rects_; }
@@ -223,7 +296,8 @@ private:
 
 class TActionNode : public TNode {
 public:
-  explicit TActionNode(TActionType action) : Action_(action) {}
+  static constexpr std::uint32_t kKind = nkAction;
+  explicit TActionNode(TActionType action) : TNode(kKind), Action_(action) {}
   TActionType Action() const { return Action_; }
 
 private:
@@ -232,7 +306,8 @@ private:
 
 class TUnknownNode : public TNode {
 public:
-  explicit TUnknownNode(std::u16string text) : Text_(std::move(text)) {}
+  static constexpr std::uint32_t kKind = nkUnknown;
+  explicit TUnknownNode(std::u16string text) : TNode(kKind), Text_(std::move(text)) {}
   const std::u16string &Text() const { return Text_; }
 
 private:

@@ -1,5 +1,6 @@
 #include "core/Utf.h"
 #include "install/Documents.h"
+#include "install/InstallRun.h"
 #include "install/ShellLink.h"
 #include "package/PvClasses.h"
 #include "platform/Files.h"
@@ -72,6 +73,18 @@ void WriteWebLinks(TPvInstall &install, const std::string &startMenuFolder) {
   const std::string contact = ContactUrl(install.ContactName, install.ContactEmail);
   if (!contact.empty())
     WriteWebLink(install, startMenuFolder + "\\" + kContactLinkName, contact);
+}
+
+// --- the install run's steps ---
+
+void TInstallRun::WriteFileShortcut(const std::string &linkPath, const std::string &targetPath) {
+  WriteShortcut(linkPath, targetPath);
+  Install_.InstalledItems.push_back({linkPath, kItemFile});
+}
+
+void TInstallRun::WriteDocumentsAndLinks() {
+  WriteDocuments(Install_, ProgramFolder(), StartMenuFolder());
+  WriteWebLinks(Install_, StartMenuFolder());
 }
 
 } // namespace eapack

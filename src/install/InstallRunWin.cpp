@@ -219,10 +219,7 @@ void TInstallRun::OverrideTerminalSettings() {
   }
 }
 
-void TInstallRun::WriteFileShortcut(const std::string &, const std::string &) {}
-
-void TInstallRun::WriteDocumentsAndLinks() {}
-
-void TInstallRun::CreateUninstaller(const std::string &, const std::string &) {}
+// WriteFileShortcut and WriteDocumentsAndLinks are in DocumentsWin.cpp, CreateUninstaller in
+// UninstallerWin.cpp.
 
 } // namespace eapack

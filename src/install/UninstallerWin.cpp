@@ -1,5 +1,6 @@
 #include "core/Utf.h"
 #include "install/Documents.h"
+#include "install/InstallRun.h"
 #include "install/SysFolders.h"
 #include "install/Uninstaller.h"
 #include "package/PvClasses.h"
@@ -80,6 +81,12 @@ void CreateUninstaller(TPvInstall &install, const std::string &executablePath, c
   RegisterUninstaller(install.ProductName, executablePath);
 
   WriteShortcut(linkPath, executablePath);
+}
+
+// --- the install run's step ---
+
+void TInstallRun::CreateUninstaller(const std::string &executablePath, const std::string &linkPath) {
+  eapack::CreateUninstaller(Install_, executablePath, linkPath);
 }
 
 } // namespace eapack

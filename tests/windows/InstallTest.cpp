@@ -29,7 +29,8 @@ bool KeepsCreationTimes(const std::string &probe) {
   return kept;
 }
 
-// Records the call points that the shell links fill.
+// Records the call points of the shortcuts, documents and uninstaller instead of writing them, so
+// that a test sees only the steps it is about.
 class TObservedRun : public TInstallRun {
 public:
   using TInstallRun::TInstallRun;
@@ -53,7 +54,7 @@ TEST_F(InstallFixture, TerminalTargetsGoIntoEveryTerminalAndOthersOnce) {
   Load();
   const std::string mt1 = Temp / "ProgramFiles\\MT4 one", mt2 = Temp / "MT4 two";
   Install.TerminalFolders = {mt1, mt2};
-  Install.Execute();
+  TObservedRun(Install).Execute(); // the closing steps are observed, not run
 
   const std::string vs1 = Temp / "LocalAppData\\VirtualStore" + mt1.substr(2);
   const std::string vs2 = Temp / "LocalAppData\\VirtualStore" + mt2.substr(2);
@@ -134,7 +135,7 @@ TEST_F(InstallFixture, KeepNewerComparesTheListedLastWriteTime) {
   for (const auto &c : cases)
     WriteText(mt + "\\experts\\" + c.name, "existing", kModified + c.existingAge);
   Install.TerminalFolders = {mt};
-  Install.Execute();
+  TObservedRun(Install).Execute(); // the closing steps are observed, not run
 
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const auto &c = cases[i];
@@ -158,7 +159,7 @@ TEST_F(InstallFixture, ReadOnlyTargetIsWarnedAboutKeptAndNotRecorded) {
   WriteText(mt + "\\locked.ex4", "old");
   SetFileAttributesW(AnsiToWide(mt + "\\locked.ex4").c_str(), FILE_ATTRIBUTE_READONLY);
   Install.TerminalFolders = {mt};
-  Install.Execute();
+  TObservedRun(Install).Execute(); // the closing steps are observed, not run
 
   EXPECT_EQ(ReadText(mt + "\\locked.ex4"), "old");
   EXPECT_EQ(ReadText(mt + "\\next.ex4"), "next"); // the run went on; KeepOnUninstall: written
@@ -242,7 +243,7 @@ TEST_F(InstallFixture, ProgramsRunAtTheirMomentsWithXAndTheirFolder) {
   HWND window =
       CreateWindowExW(0, L"eapack-install-test", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   PostMessageW(window, WM_APP, 0, 0);
-  Install.Execute();
+  TObservedRun(Install).Execute(); // the closing steps are observed, not run
   const int servedDuringRun = gServed;
   DestroyWindow(window);
   UnregisterClassW(L"eapack-install-test", nullptr);
@@ -291,7 +292,8 @@ TEST_F(InstallFixture, ExtractedProgramReplacesAReadOnlyFileAndExistingOnesRunAs
   const std::string helper = Temp / "ProgramFiles\\Alpha\\helper.exe";
   WriteText(helper, "an old helper");
   SetFileAttributesW(AnsiToWide(helper).c_str(), FILE_ATTRIBUTE_READONLY);
-  Install.Execute(); // no terminal folder: programs and the closing steps only
+  TObservedRun(Install).Execute(); // the closing steps are observed, not run // no terminal folder: programs
+                                   // and the closing steps only
   const std::string folder = Temp / "ProgramFiles\\Alpha";
   const std::vector<std::string> runs = {"x again|" + folder, "x existing|" + folder};
   EXPECT_EQ(Recorded(helper), runs);
@@ -307,7 +309,7 @@ TEST_F(InstallFixture, SettingsAreOverriddenInEachTerminalAfterTheFiles) {
   Load();
   const std::string mt1 = Temp / "MT4 one", mt2 = Temp / "MT4 two\\";
   Install.TerminalFolders = {mt1, mt2};
-  Install.Execute();
+  TObservedRun(Install).Execute(); // the closing steps are observed, not run
   EXPECT_EQ(Install.ProgressMax, 2 + 2 + 10);
   EXPECT_EQ(Install.SettingsOverride, "1       ");
   const std::vector<std::string> expected = {

@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/Processes.h"
 #include "platform/Unicode.h"
+#include "platform/Win.h"
 #include "texts/DefStrings.h"
 
 namespace eapack {
@@ -63,17 +64,28 @@ private:
   bool Same_ = true;
 };
 
-// Creates the file (as the creation says), writes the entry's deciphered contents and sets its
-// times. A file left half-written by a failure is removed again.
-void WriteEntryFile(TStream &package, const std::string &path, TFileCreation creation, std::int32_t offset,
-                    std::int32_t size, std::uint64_t created, std::uint64_t modified, const TCipherKey &key) {
-  TWinFile file(path, TFileAccess::Write, kShareRead, creation);
+// Writes the entry's deciphered contents into the new file and sets its times. A file left
+// half-written by a failure is removed again.
+void WriteEntryFile(TStream &package, TWinFile &file, std::int32_t offset, std::int32_t size,
+                    std::uint64_t created, std::uint64_t modified, const TCipherKey &key) {
   try {
     DecipherEntry(package, offset, size, file, key);
     file.SetTimes(created, modified, modified);
   } catch (...) {
     file.Close();
-    RemoveFile(path);
+    RemoveFile(file.FileName());
+    throw;
+  }
+}
+
+// Creates a new file for writing; false (and no file) when the name exists.
+bool CreateNewFile(const std::string &path, std::optional<TWinFile> &file) {
+  try {
+    file.emplace(path, TFileAccess::Write, kShareRead, TFileCreation::CreateNew);
+    return true;
+  } catch (const EFileError &e) {
+    if (e.Code() == ERROR_FILE_EXISTS || e.Code() == ERROR_ALREADY_EXISTS)
+      return false;
     throw;
   }
 }
@@ -90,8 +102,11 @@ void ExtractProgram(TPvInstall &install, TStream &package, const TPvInstallExec 
     if (!RemoveFile(path, &error))
       throw EFileError("Cannot replace program file " + Quoted(path), error);
   }
-  WriteEntryFile(package, path, TFileCreation::CreateNew, exec.DataOffset, exec.DataSize, exec.Created,
-                 exec.Modified, install.FileKey);
+  {
+    TWinFile file(path, TFileAccess::Write, kShareRead, TFileCreation::CreateNew);
+    WriteEntryFile(package, file, exec.DataOffset, exec.DataSize, exec.Created, exec.Modified,
+                   install.FileKey);
+  }
   held.emplace(path, TFileAccess::Read, kShareRead, TFileCreation::OpenExisting);
   TCompareStream compare(*held);
   DecipherEntry(package, exec.DataOffset, exec.DataSize, compare, install.FileKey);
@@ -191,22 +206,28 @@ void TInstallRun::InstallFiles(TStream &package, TPlaceholders &table) {
 
 void TInstallRun::InstallFile(TStream &package, const TPvInstallFile &entry, const std::string &path) {
   TPvInstall &install = Install_;
-  const bool exists = FileExists(path);
-  const std::optional<std::uint64_t> existing =
-      exists && entry.KeepNewer ? ListedLastWriteTime(path) : std::nullopt;
-  if (!ShouldWriteFile(entry.KeepNewer, existing ? &*existing : nullptr, entry.Modified)) {
-    install.Progress(LogLine2(install, txtLogSkipNewer, ExtractFileName(path), path), 1);
-    return;
+  if (entry.KeepNewer) {
+    const std::optional<std::uint64_t> existing = FileExists(path) ? ListedLastWriteTime(path) : std::nullopt;
+    if (!ShouldWriteFile(true, existing ? &*existing : nullptr, entry.Modified)) {
+      install.Progress(LogLine2(install, txtLogSkipNewer, ExtractFileName(path), path), 1);
+      return;
+    }
   }
   install.Progress(LogLine(install, txtLogCopy, path), 1);
-  if (exists && !RemoveFile(path)) {
-    install.Progress(LogLine(install, txtLogOverwriteFailed, path), 0);
-    return;
+  // Trying to create the file new finds out whether one exists with a single look-up of the name,
+  // which matters with many files in one folder.
+  std::optional<TWinFile> file;
+  if (!CreateNewFile(path, file)) {
+    if (!RemoveFile(path)) {
+      install.Progress(LogLine(install, txtLogOverwriteFailed, path), 0);
+      return;
+    }
+    file.emplace(path, TFileAccess::Write, kShareRead, TFileCreation::CreateAlways);
   }
   if (!entry.KeepOnUninstall)
     install.InstalledItems.push_back({path, kItemFile});
-  WriteEntryFile(package, path, TFileCreation::CreateAlways, entry.DataOffset, entry.DataSize, entry.Created,
-                 entry.Modified, install.FileKey);
+  WriteEntryFile(package, *file, entry.DataOffset, entry.DataSize, entry.Created, entry.Modified,
+                 install.FileKey);
 }
 
 void TInstallRun::OverrideTerminalSettings() {

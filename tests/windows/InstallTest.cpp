@@ -292,8 +292,7 @@ TEST_F(InstallFixture, ExtractedProgramReplacesAReadOnlyFileAndExistingOnesRunAs
   const std::string helper = Temp / "ProgramFiles\\Alpha\\helper.exe";
   WriteText(helper, "an old helper");
   SetFileAttributesW(AnsiToWide(helper).c_str(), FILE_ATTRIBUTE_READONLY);
-  TObservedRun(Install).Execute(); // the closing steps are observed, not run // no terminal folder: programs
-                                   // and the closing steps only
+  TObservedRun(Install).Execute(); // no terminal folder: the programs only, the closing steps observed
   const std::string folder = Temp / "ProgramFiles\\Alpha";
   const std::vector<std::string> runs = {"x again|" + folder, "x existing|" + folder};
   EXPECT_EQ(Recorded(helper), runs);

@@ -13,20 +13,28 @@ using Clicks = std::vector<std::pair<std::int32_t, std::u16string>>;
 
 LPARAM At(TPoint point) { return MAKELPARAM(point.X, point.Y); }
 
-// A visible frame window with one label in it.
+// A visible frame window with one label in it. The frame is made once and lives until the process
+// ends: under Wine without a window manager, hiding or destroying a top-level window waits two seconds
+// for its withdrawal.
 class UniLinkLabelWin : public ::testing::Test {
 protected:
+  static HWND SharedFrame() {
+    static HWND frame = [] {
+      WNDCLASSEXW frameClass{};
+      frameClass.cbSize = sizeof frameClass;
+      frameClass.lpfnWndProc = DefWindowProcW;
+      frameClass.hInstance = GetModuleHandleW(nullptr);
+      frameClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+      frameClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+      frameClass.lpszClassName = L"LinkLabelTestFrame";
+      RegisterClassExW(&frameClass);
+      return CreateWindowExW(0, L"LinkLabelTestFrame", L"Link label", WS_POPUP | WS_VISIBLE, 40, 40, 440, 260,
+                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    }();
+    return frame;
+  }
   void SetUp() override {
-    WNDCLASSEXW frameClass{};
-    frameClass.cbSize = sizeof frameClass;
-    frameClass.lpfnWndProc = DefWindowProcW;
-    frameClass.hInstance = GetModuleHandleW(nullptr);
-    frameClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    frameClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    frameClass.lpszClassName = L"LinkLabelTestFrame";
-    RegisterClassExW(&frameClass);
-    Frame = CreateWindowExW(0, L"LinkLabelTestFrame", L"Link label", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
-                            440, 260, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    Frame = SharedFrame();
     ASSERT_NE(Frame, nullptr);
     Label = std::make_unique<TUniLinkLabel>(Frame);
     Label->SetBounds(12, 12, 313, 169);
@@ -40,7 +48,6 @@ protected:
   }
   void TearDown() override {
     Label.reset();
-    DestroyWindow(Frame);
     Pump();
   }
   static void Pump() {

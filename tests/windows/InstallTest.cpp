@@ -280,8 +280,11 @@ TEST_F(InstallFixture, ProgramsRunAtTheirMomentsWithXAndTheirFolder) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"Executing Recorder {temp}setup-time.exe ..."});
 }
 
-TEST_F(InstallFixture, ExtractedProgramReplacesAReadOnlyFileAndExistingOnesRunAsTheyAre) {
-  AddRecorder("{app}\\helper.exe", 2, "again");
+TEST_F(InstallFixture, WithoutTerminalNoFileIsWrittenButProgramsAndClosingStepsRun) {
+  AddFile("{app}\\never.txt", "x");
+  Writer.SettingsOverride = "1";
+  AddRecorder("{app}\\helper.exe", 1, "first");
+  AddRecorder("{app}\\helper.exe", 2, "again"); // replaces the read-only file of the first
   TPackageExec &existing = Writer.Execs.emplace_back();
   existing.UseExisting = true;
   existing.Target = "{app}\\helper.exe";
@@ -289,17 +292,23 @@ TEST_F(InstallFixture, ExtractedProgramReplacesAReadOnlyFileAndExistingOnesRunAs
   existing.Parameters = "existing";
   existing.RunAt = 2;
   Load();
-  const std::string helper = Temp / "ProgramFiles\\Alpha\\helper.exe";
+  const std::string folder = Temp / "ProgramFiles\\Alpha";
+  const std::string helper = folder + "\\helper.exe";
   WriteText(helper, "an old helper");
   SetFileAttributesW(AnsiToWide(helper).c_str(), FILE_ATTRIBUTE_READONLY);
-  TObservedRun(Install).Execute(); // no terminal folder: the programs only, the closing steps observed
-  const std::string folder = Temp / "ProgramFiles\\Alpha";
-  const std::vector<std::string> runs = {"x again|" + folder, "x existing|" + folder};
+  TObservedRun run(Install);
+  run.Execute();
+
+  EXPECT_FALSE(FileExists(folder + "\\never.txt"));
+  const std::vector<std::string> runs = {"x first|" + folder, "x again|" + folder, "x existing|" + folder};
   EXPECT_EQ(Recorded(helper), runs);
-  EXPECT_EQ(Install.ProgressMax, 12);
+  EXPECT_EQ(Install.ProgressMax, 3 + 10);
   const std::vector<std::string> expected = {"Executing Recorder {app}\\helper.exe ...",
+                                             "Executing Recorder {app}\\helper.exe ...",
                                              "Executing Existing helper ...", "Done."};
   EXPECT_EQ(Messages(), expected);
+  EXPECT_EQ(run.Closing.size(), 2u); // documents and links, then the uninstaller
+  EXPECT_EQ(FileTimeOf(helper, false), kModified);
 }
 
 TEST_F(InstallFixture, SettingsAreOverriddenInEachTerminalAfterTheFiles) {

@@ -147,7 +147,7 @@ TEST_F(Extract, RecognisesFilesThatAreNoInstaller) {
   WriteFile(Dir_.Path() / "stub.exe", MakePeImage());
   WriteFile(Dir_.Path() / "short.exe", std::string("MZ"));
   const std::pair<std::string, const char *> cases[] = {
-      {Dir_ / "Uninstall.exe", "uninstaller (Uninstall.exe); reading uninstall data is not supported yet"},
+      {Dir_ / "Uninstall.exe", "this is an uninstaller (Uninstall.exe): it holds uninstall data, no package"},
       {Dir_ / "stub.exe", "not an installer: no package is appended to it"},
       {Dir_ / "short.exe", "not an installer: the file is too short"},
       {Dir_ / "missing.exe", "missing.exe"},

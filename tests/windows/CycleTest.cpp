@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Inspect.h"
 #include "native/PackageBuilder.h"
 #include "native/TestUtil.h"
 #include "package/EncDec.h"
@@ -127,6 +128,11 @@ TEST_F(Cycle, OneFileWithAShortcutIsRecordedInOrderAndRemovedAgain) {
       {14, Menu() + "\\Uninstall.lnk"},
   };
   EXPECT_EQ(RecordedItems(Exe()), recorded);
+  // The authoring tool reads the same uninstaller whole.
+  const std::unique_ptr<TPvUninstall> inspected = OpenUninstaller(Exe());
+  EXPECT_EQ(inspected->FilesToRemove,
+            (std::vector<std::string>{target, Menu() + "\\Alpha manual.lnk", Menu() + "\\Uninstall.lnk"}));
+  EXPECT_EQ(InspectJson(*inspected).rfind("{\n  \"kind\": \"uninstaller\",", 0), 0u);
   for (const auto &[link, path, folder] :
        {std::tuple{Menu() + "\\Alpha manual.lnk", target, mt + "\\experts"},
         std::tuple{Menu() + "\\Uninstall.lnk", Exe(), App()}}) {

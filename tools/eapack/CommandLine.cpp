@@ -87,8 +87,13 @@ int Inspect(TArgs &args, std::ostream &out) {
   }
   if (file.empty())
     throw EUsage{"inspect needs a file"};
-  const auto install = OpenInstaller(file);
-  out << (json ? InspectJson(*install) : InspectText(*install));
+  if (AppendedKindOf(file) == TAppendedKind::Uninstaller) {
+    const auto uninstall = OpenUninstaller(file);
+    out << (json ? InspectJson(*uninstall) : InspectText(*uninstall));
+  } else {
+    const auto install = OpenInstaller(file);
+    out << (json ? InspectJson(*install) : InspectText(*install));
+  }
   return kExitOk;
 }
 

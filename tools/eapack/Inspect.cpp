@@ -5,6 +5,7 @@
 #include "ToolPlatform.h"
 #include "package/SubStreams.h"
 #include "package/TagStreams.h"
+#include "uninstall/UninstallData.h"
 
 namespace eapack {
 
@@ -31,8 +32,9 @@ void CheckFieldList(TStream &stream, const std::string &path) {
     Fail(path, "damaged installer: the package is cut off (it has no end marker)");
 }
 
-// Reads the start offset and the magic; returns the kind of appended data.
-void CheckAppendedData(TStream &stream, const std::string &path) {
+// Reads the start offset and the magic, leaving the stream after the magic; the kind of appended
+// data.
+TAppendedKind ReadAppendedKind(TStream &stream, const std::string &path) {
   const std::int64_t size = stream.GetSize();
   if (size < kStartOffsetPosition + 4)
     Fail(path, "not an installer: the file is too short (" + std::to_string(size) + " bytes)");
@@ -43,9 +45,45 @@ void CheckAppendedData(TStream &stream, const std::string &path) {
   std::uint8_t magic[4];
   stream.ReadBuffer(magic, 4);
   if (std::string(reinterpret_cast<char *>(magic), 4) == "QXRM")
-    Fail(path, "this is an uninstaller (Uninstall.exe); reading uninstall data is not supported yet");
+    return TAppendedKind::Uninstaller;
   if (std::string(reinterpret_cast<char *>(magic), 4) != "QXPK")
     Fail(path, "not an installer: no package is appended to it");
+  return TAppendedKind::Installer;
+}
+
+void CheckAppendedData(TStream &stream, const std::string &path) {
+  if (ReadAppendedKind(stream, path) == TAppendedKind::Uninstaller)
+    Fail(path, "this is an uninstaller (Uninstall.exe): it holds uninstall data, no package of files");
+}
+
+// Checks that the uninstall data after the magic are whole: every field within the file and
+// nothing after the last one but, at most, an end marker.
+void CheckUninstallFields(TStream &stream, const std::string &path) {
+  TTagStreamAdapter adapter(stream);
+  const std::int64_t size = stream.GetSize();
+  std::int64_t last = stream.GetPosition();
+  while (adapter.ReadField()) {
+    if (adapter.TypeCode() == kTypeGroup) {
+      // A group is whole only with its end marker: a cut-off one would swallow what follows.
+      std::int64_t before = stream.GetPosition();
+      while (adapter.ReadField()) {
+        adapter.SkipValue();
+        before = stream.GetPosition();
+      }
+      if (!adapter.Corrupt() && (stream.GetPosition() - before != 5 || adapter.Tag() != kEndTag))
+        Fail(path, "damaged uninstaller: the uninstall data end inside a group");
+    } else {
+      adapter.SkipValue();
+    }
+    last = stream.GetPosition();
+  }
+  if (adapter.Corrupt() || last > size)
+    Fail(path, "damaged uninstaller: a field of the uninstall data runs past the end of the file");
+  const bool endMarker = stream.GetPosition() - last == 5 && adapter.Tag() == kEndTag;
+  const std::int64_t end = endMarker ? last + 5 : last;
+  if (end != size)
+    Fail(path, "damaged uninstaller: " + std::to_string(size - end) +
+                   " bytes after the last whole field of the uninstall data");
 }
 
 void CheckContents(const std::string &path, std::int64_t size, const std::string &what,
@@ -95,33 +133,152 @@ std::unique_ptr<TPvInstall> OpenInstaller(const std::string &path) {
   return install;
 }
 
-std::string InspectText(const TPvInstall &d) {
-  std::string out;
-  auto line = [&](const std::string &label, const std::string &value) {
-    if (!value.empty())
-      out += label + ": " + value + "\n";
-  };
-  out += "Installer of " + Utf8(d.ProductName) + " v" + Version(d);
+TAppendedKind AppendedKindOf(const std::string &path) {
+  try {
+    TFileStream stream(path, TFileMode::OpenRead);
+    return ReadAppendedKind(stream, path);
+  } catch (const EInputError &) {
+    throw;
+  } catch (const Exception &e) {
+    throw EInputError(path + ": " + e.what());
+  }
+}
+
+std::unique_ptr<TPvUninstall> OpenUninstaller(const std::string &path) {
+  auto uninstall = std::make_unique<TPvUninstall>();
+  try {
+    TFileStream stream(path, TFileMode::OpenRead);
+    if (ReadAppendedKind(stream, path) != TAppendedKind::Uninstaller)
+      Fail(path, "this is an installer, not an uninstaller");
+    CheckUninstallFields(stream, path);
+    uninstall->LoadFromFile(path);
+  } catch (const EInputError &) {
+    throw;
+  } catch (const EFOpenError &e) {
+    throw EInputError(e.what());
+  } catch (const Exception &e) {
+    Fail(path, std::string("damaged uninstaller: ") + e.what());
+  }
+  return uninstall;
+}
+
+namespace {
+
+// The product lines that installers and uninstallers share.
+std::string ProductText(const char *kind, const TPvData &d) {
+  std::string out = std::string(kind) + " of " + Utf8(d.ProductName) + " v" + Version(d);
   if (d.Build > 0)
     out += ", build " + std::to_string(d.Build);
   if (d.Release > 0)
     out += ", release " + std::to_string(d.Release);
   out += "\n";
+  auto line = [&](const std::string &label, const std::string &value) {
+    if (!value.empty())
+      out += label + ": " + value + "\n";
+  };
   line("Publisher", Utf8(d.Publisher));
   line("Website", Utf8(d.Website));
   line("Address", Utf8(d.Address));
   line("Contact", Utf8(d.ContactName));
   line("E-mail", Utf8(d.ContactEmail));
+  return out;
+}
+
+std::string BannerText(const TJpegPicture &banner) {
+  if (banner.Empty())
+    return "Banner: none\n";
+  return "Banner: " + std::to_string(banner.Width()) + " x " + std::to_string(banner.Height()) + " JPEG, " +
+         std::to_string(banner.FileImage().size()) + " bytes\n";
+}
+
+std::string TranslationsText(const TPvTrans &translations) {
+  std::string out = "Translations: " + std::to_string(translations.Count()) + "\n";
+  for (std::int32_t i = 0; i < translations.Count(); ++i) {
+    const TPvTransItem &item = translations.Items(i);
+    out += "  " + (item.Id ? std::to_string(*item.Id) : std::string("(no id)")) + "=" +
+           SanitizeUtf8(item.Text) + "\n";
+  }
+  return out;
+}
+
+void ProductJson(TJsonWriter &j, const TPvData &d) {
+  j.Key("product");
+  j.BeginObject();
+  j.Field("name", Utf8(d.ProductName));
+  j.Field("version", Version(d));
+  j.Field("version_major", d.VersionMajor);
+  j.Field("version_minor", d.VersionMinor);
+  j.Field("build", d.Build);
+  j.Field("release", d.Release);
+  j.Field("publisher", Utf8(d.Publisher));
+  j.Field("website", Utf8(d.Website));
+  j.Field("address", Utf8(d.Address));
+  j.Field("contact_name", Utf8(d.ContactName));
+  j.Field("contact_email", Utf8(d.ContactEmail));
+  j.EndObject();
+}
+
+void TranslationsJson(TJsonWriter &j, const TPvTrans &translations) {
+  j.Key("translations");
+  j.BeginArray();
+  for (std::int32_t i = 0; i < translations.Count(); ++i) {
+    const TPvTransItem &item = translations.Items(i);
+    j.BeginObject();
+    j.Key("id");
+    if (item.Id)
+      j.Integer(*item.Id);
+    else
+      j.Null();
+    j.Field("text", item.Text);
+    j.EndObject();
+  }
+  j.EndArray();
+}
+
+void PathsJson(TJsonWriter &j, const std::string &key, const std::vector<std::string> &paths) {
+  j.Key(key);
+  j.BeginArray();
+  for (const std::string &path : paths)
+    j.String(Utf8(path));
+  j.EndArray();
+}
+
+} // namespace
+
+std::string InspectText(const TPvUninstall &d) {
+  std::string out = ProductText("Uninstaller", d);
+  out += BannerText(d.Banner);
+  out += "Folders to remove: " + std::to_string(d.FoldersToRemove.size()) + "\n";
+  for (const std::string &folder : d.FoldersToRemove)
+    out += "  " + Utf8(folder) + "\n";
+  out += "Files to remove: " + std::to_string(d.FilesToRemove.size()) + "\n";
+  for (const std::string &file : d.FilesToRemove)
+    out += "  " + Utf8(file) + "\n";
+  out += TranslationsText(d.Translations);
+  return out;
+}
+
+std::string InspectJson(const TPvUninstall &d) {
+  TJsonWriter j;
+  j.BeginObject();
+  j.Field("kind", "uninstaller");
+  ProductJson(j, d);
+  j.Field("banner_size", static_cast<std::int64_t>(d.Banner.FileImage().size()));
+  TranslationsJson(j, d.Translations);
+  PathsJson(j, "folders_to_remove", d.FoldersToRemove);
+  PathsJson(j, "files_to_remove", d.FilesToRemove);
+  j.EndObject();
+  return j.Text();
+}
+
+std::string InspectText(const TPvInstall &d) {
+  std::string out = ProductText("Installer", d);
   auto document = [](const std::string &text) {
     return text.empty() ? std::string("none") : std::to_string(text.size()) + " bytes";
   };
   out += "Licence: " + document(d.LicenseText) + "; information: " + document(d.InfoText) +
          "; what's new: " + document(d.NewsText) + "\n";
-  if (d.Banner.Empty())
-    out += "Banner: none\n";
-  else
-    out += "Banner: " + std::to_string(d.Banner.Width()) + " x " + std::to_string(d.Banner.Height()) +
-           " JPEG, " + std::to_string(d.Banner.FileImage().size()) + " bytes\n";
+  out += BannerText(d.Banner);
   if (!d.SettingsOverride.empty())
     out += "Settings override: \"" + Utf8(d.SettingsOverride) + "\"\n";
   out += "Files: " + std::to_string(d.Files.size()) + "\n";
@@ -144,12 +301,7 @@ std::string InspectText(const TPvInstall &d) {
     out +=
         e->UseExisting ? "  (existing program)\n" : "  (" + std::to_string(e->DataSize) + " bytes stored)\n";
   }
-  out += "Translations: " + std::to_string(d.Translations.Count()) + "\n";
-  for (std::int32_t i = 0; i < d.Translations.Count(); ++i) {
-    const TPvTransItem &item = d.Translations.Items(i);
-    out += "  " + (item.Id ? std::to_string(*item.Id) : std::string("(no id)")) + "=" +
-           SanitizeUtf8(item.Text) + "\n";
-  }
+  out += TranslationsText(d.Translations);
   return out;
 }
 
@@ -157,20 +309,7 @@ std::string InspectJson(const TPvInstall &d) {
   TJsonWriter j;
   j.BeginObject();
   j.Field("kind", "installer");
-  j.Key("product");
-  j.BeginObject();
-  j.Field("name", Utf8(d.ProductName));
-  j.Field("version", Version(d));
-  j.Field("version_major", d.VersionMajor);
-  j.Field("version_minor", d.VersionMinor);
-  j.Field("build", d.Build);
-  j.Field("release", d.Release);
-  j.Field("publisher", Utf8(d.Publisher));
-  j.Field("website", Utf8(d.Website));
-  j.Field("address", Utf8(d.Address));
-  j.Field("contact_name", Utf8(d.ContactName));
-  j.Field("contact_email", Utf8(d.ContactEmail));
-  j.EndObject();
+  ProductJson(j, d);
   j.Field("license_text", Utf8(d.LicenseText));
   j.Field("info_text", Utf8(d.InfoText));
   j.Field("news_text", Utf8(d.NewsText));
@@ -207,20 +346,7 @@ std::string InspectJson(const TPvInstall &d) {
     j.EndObject();
   }
   j.EndArray();
-  j.Key("translations");
-  j.BeginArray();
-  for (std::int32_t i = 0; i < d.Translations.Count(); ++i) {
-    const TPvTransItem &item = d.Translations.Items(i);
-    j.BeginObject();
-    j.Key("id");
-    if (item.Id)
-      j.Integer(*item.Id);
-    else
-      j.Null();
-    j.Field("text", item.Text);
-    j.EndObject();
-  }
-  j.EndArray();
+  TranslationsJson(j, d.Translations);
   j.EndObject();
   return j.Text();
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ctime>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -217,5 +218,39 @@ void BM_SingleLinkRedraw(benchmark::State &state) {
   SetCounters(state, scene.Canvas);
 }
 BENCHMARK(BM_SingleLinkRedraw)->Unit(benchmark::kMicrosecond);
+
+// The three measured in turn within each iteration, so that a busy machine slows all of them alike;
+// reports the ratios of their processor times.
+void BM_Ratios(benchmark::State &state) {
+  TScene scene;
+  TLinkNode *link = scene.Link(100);
+  auto now = [] {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) * 1e9 + static_cast<double>(time.tv_nsec);
+  };
+  constexpr int kRedraws = 100;
+  double full = 0, repeated = 0, redraw = 0;
+  for (auto _ : state) {
+    const double t0 = now();
+    scene.ClearCaches();
+    scene.Renderer.Render(scene.Canvas, scene.Rect, *scene.Tree);
+    const double t1 = now();
+    scene.Renderer.Render(scene.Canvas, scene.Rect, *scene.Tree);
+    const double t2 = now();
+    for (int i = 0; i < kRedraws; ++i) {
+      link->SetState(i % 2 ? lsNormal : lsHot);
+      scene.Renderer.RenderArea(scene.Canvas, scene.Rect, *link);
+    }
+    const double t3 = now();
+    full += t1 - t0;
+    repeated += t2 - t1;
+    redraw += (t3 - t2) / kRedraws;
+  }
+  state.counters["repeated/full"] = repeated / full;
+  state.counters["redraw/full"] = redraw / full;
+  state.counters["redraw/repeated"] = redraw / repeated;
+}
+BENCHMARK(BM_Ratios)->Unit(benchmark::kMicrosecond);
 
 } // namespace

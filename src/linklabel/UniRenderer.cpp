@@ -49,15 +49,16 @@ void TDefaultRenderer::StartArea(TAreaNode &area, TFontStyles style, TColor colo
 void TDefaultRenderer::RenderNode(TAreaNode &node, TFontStyles style, TColor color) {
   if (!TextHandler_)
     throw ETextHandlerError("TDefaultRenderer.RenderNode: no rendering pass under way");
+  // ChildColor: the colour the area's children start from, translated once for all of them.
   struct TFrame {
     TAreaNode *Area;
     TFontStyles Style;
-    TColor Color;
+    TColor ChildColor;
     std::size_t Next;
   };
   std::vector<TFrame> stack;
   StartArea(node, style, color);
-  stack.push_back({&node, style, color, 0});
+  stack.push_back({&node, style, TranslateColor(color), 0});
   while (!stack.empty()) {
     TFrame &frame = stack.back();
     if (frame.Next == frame.Area->Children().size()) {
@@ -66,7 +67,7 @@ void TDefaultRenderer::RenderNode(TAreaNode &node, TFontStyles style, TColor col
     }
     TNode *child = frame.Area->Children()[frame.Next++];
     TFontStyles childStyle = frame.Style;
-    TColor childColor = TranslateColor(frame.Color);
+    TColor childColor = frame.ChildColor;
     switch (child->GetNodeType()) {
     case ntStyleNode:
       childStyle |= static_cast<TStyleNode *>(child)->FontStyle();
@@ -90,7 +91,7 @@ void TDefaultRenderer::RenderNode(TAreaNode &node, TFontStyles style, TColor col
     if (child->Kinds() & nkArea) {
       auto *area = static_cast<TAreaNode *>(child);
       StartArea(*area, childStyle, childColor);
-      stack.push_back({area, childStyle, childColor, 0});
+      stack.push_back({area, childStyle, TranslateColor(childColor), 0});
     }
   }
 }

@@ -114,20 +114,20 @@ void TTextHandler::EmptyBuffer() {
     TTextHandler &Handler;
     ~TClear() {
       for (auto &element : Handler.Buffer_)
-        if (TStringElement *text = element->AsStringElement(); text && Handler.Spare_.size() < kMaxSpare) {
-          Handler.Spare_.emplace_back(text);
-          element.release();
-        }
+        if (Handler.Spare_.size() < kMaxSpare)
+          if (element->AsStringElement())
+            Handler.Spare_.emplace_back(
+                static_cast<TStringElement *>(element.release())); // reserved: no throw
       Handler.Buffer_.clear();
     }
   } clear{*this};
   for (std::size_t i = 0; i < Buffer_.size(); ++i) {
     TParentTextElement *element = Buffer_[i].get();
-    if (auto *action = element->AsActionElement()) {
+    if (auto *text = element->AsStringElement()) {
+      LayOut(i, *text);
+    } else if (auto *action = element->AsActionElement()) {
       PosX_ = Rect_.Left;
       PosY_ = AddClamped(PosY_, (action->ActionType == atParagraph ? 2 : 1) * std::int64_t{LineHeight_});
-    } else if (auto *text = element->AsStringElement()) {
-      LayOut(i, *text);
     } else {
       throw ETextHandlerError(
           "TTextHandler.EmptyBuffer: Unsupported TParentTextElement descendant encountered");
@@ -159,8 +159,8 @@ void TTextHandler::LayOut(std::size_t index, const TStringElement &element) {
     const bool moreWords = end < text.size();
     const bool firstWord = k == 0;
     TWordInfo info;
-    if (node.HasWordInfo(k)) {
-      info = node.GetWordInfo(k);
+    if (k < node.WordInfos().size()) {
+      info = node.WordInfos()[k];
     } else {
       info = MeasureWord(word, k + 1, moreWords, element, index);
       node.AddWordInfo(info);

@@ -10,6 +10,7 @@
 // that of one run) and compares.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,59 @@ void PlainCopy(TPvInstall &install, const std::string &terminal) {
   }
 }
 
+// Deletes the tree below a folder; not timed.
+void DeleteTree(const std::wstring &path) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = data.cFileName;
+      if (name == L"." || name == L"..")
+        continue;
+      const std::wstring child = path + L"\\" + name;
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        DeleteTree(child);
+      else
+        DeleteFileW(child.c_str());
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+  }
+  RemoveDirectoryW(path.c_str());
+}
+
+double Seconds(const std::string &mode, const std::string &setup, const std::string &terminal) {
+  const auto start = std::chrono::steady_clock::now();
+  TPvInstall install;
+  install.LoadFromFile(setup);
+  if (mode == "install") {
+    install.TerminalFolders = {terminal};
+    install.OnProgress = [](TPvData &, const std::string &, std::int32_t) {};
+    install.Execute();
+  } else {
+    PlainCopy(install, terminal);
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Copy and install by turns in this one process, the best time of each: less noise from process
+// start-up than separate runs, for the timing alone.
+int Alternate(const std::string &setup, const std::string &terminal, int rounds) {
+  const std::string root = ExtractFileDir(terminal);
+  RedirectRegistry(root);
+  double copy = 1e9, install = 1e9;
+  for (int i = 0; i < rounds; ++i) {
+    for (const std::string mode : {"copy", "install"}) {
+      DeleteTree(AnsiToWide(root));
+      const double s = Seconds(mode, setup, terminal);
+      std::printf("%s %.4f\n", mode.c_str(), s);
+      (mode == "copy" ? copy : install) = std::min(mode == "copy" ? copy : install, s);
+    }
+  }
+  DeleteTree(AnsiToWide(root));
+  std::printf("BEST copy %.4f install %.4f ratio %.2f\n", copy, install, install / copy);
+  return 0;
+}
+
 int Run(const std::string &mode, const std::string &setup, const std::string &terminal) {
   RedirectRegistry(ExtractFileDir(terminal));
   const auto start = std::chrono::steady_clock::now();
@@ -174,6 +228,8 @@ int main(int argc, char **argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "build" && argc == 3)
       return Build(argv[2]);
+    if (mode == "alternate" && argc == 5)
+      return Alternate(argv[2], argv[3], std::atoi(argv[4]));
     if ((mode == "install" || mode == "copy") && argc == 4)
       return Run(mode, argv[2], argv[3]);
     std::fprintf(stderr, "usage: bench_install_win build DIR | install SETUP DIR | copy SETUP DIR\n");

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Install runs of the Windows build under Wine against a plain copy of the same bytes, in the same
 # run: a 256 MiB payload of 4 files and 2,000 files of 1-64 KiB into one terminal folder, and the
-# peak memory of each run against that of an empty package.
-#   BUILD=build/win32 ROUNDS=3 bash bench/install-bench.sh
+# peak memory of an install run against that of an empty package.
+#   BUILD=build/win32 ROUNDS=5 bash bench/install-bench.sh
+# Times: copy and install by turns in one process, best of ROUNDS each. Peaks: one install per
+# process (the peak is the process's own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build/win32}
-ROUNDS=${ROUNDS:-3}
+ROUNDS=${ROUNDS:-5}
 EXE=$BUILD/bench/bench_install_win.exe
 [ -f "$EXE" ] || { echo "no $EXE: build the Windows preset first" >&2; exit 1; }
 . scripts/wine-env.sh
@@ -14,52 +16,45 @@ EXE=$BUILD/bench/bench_install_win.exe
 DIR=$(cd "$BUILD" && pwd)/install-bench
 mkdir -p "$DIR"
 win() { echo "Z:$1" | tr / '\\'; }
+bench() { wine "$EXE" "$@" </dev/null 2> >(grep -v 'FS volume label' >&2) | tr -d '\r'; }
 if [ ! -f "$DIR/small.exe" ]; then
   echo "building the installers in $DIR ..."
-  wine "$EXE" build "$(win "$DIR")" </dev/null
+  bench build "$(win "$DIR")"
 fi
 
 RESULTS=$DIR/results.txt
 : >"$RESULTS"
-for round in $(seq "$ROUNDS"); do
-  for case in empty large small; do
-    # alternate which goes first, so that neither always meets a warmer cache
-    modes="copy install"
-    [ $((round % 2)) -eq 0 ] && modes="install copy"
-    for mode in $modes; do
-      rm -rf "$DIR/run"
-      sync
-      line=$(wine "$EXE" "$mode" "$(win "$DIR/$case.exe")" "$(win "$DIR/run/MT4")" </dev/null | tr -d '\r' | grep '^RESULT')
-      echo "$case $line" | tee -a "$RESULTS"
-    done
-  done
+for case in large small; do
+  echo "$case: copy and install by turns, $ROUNDS rounds"
+  bench alternate "$(win "$DIR/$case.exe")" "$(win "$DIR/run/MT4")" "$ROUNDS" | tee /dev/stderr |
+    sed -n "s/^BEST /$case /p" >>"$RESULTS"
+done
+for case in empty large small; do
+  rm -rf "$DIR/run"
+  bench install "$(win "$DIR/$case.exe")" "$(win "$DIR/run/MT4")" | sed -n "s/^RESULT /$case /p" >>"$RESULTS"
 done
 rm -rf "$DIR/run"
 
 python3 - "$RESULTS" <<'PY'
 import sys
+MiB = 1 << 20
 best, peak = {}, {}
 for line in open(sys.argv[1]):
-    case, _, mode, seconds, size, ws, pf = line.split()
-    key = (case, mode)
-    best[key] = min(best.get(key, 1e9), float(seconds))
-    peak[key] = max(peak.get(key, (0, 0)), (int(ws), int(pf)))
-
-MiB = 1 << 20
-size = {'large': 4 * 64 * MiB}
+    f = line.split()
+    if f[1] == 'copy':    # "<case> copy S install S ratio R"
+        best[f[0]] = (float(f[2]), float(f[4]))
+    else:                 # "<case> install S BYTES WS PF"
+        peak[f[0]] = (int(f[4]), int(f[5]))
 print()
-print("best of rounds         copy s   install s   install/copy time")
-for case in ('empty', 'large', 'small'):
-    c, i = best[(case, 'copy')], best[(case, 'install')]
-    print(f"{case:8s}            {c:8.3f}   {i:9.3f}   {i / c:6.2f}")
-c, i = best[('large', 'copy')], best[('large', 'install')]
-print(f"large payload: copy {size['large'] / MiB / c:.0f} MiB/s, install {size['large'] / MiB / i:.0f} MiB/s, "
-      f"throughput ratio {c / i:.2f} (goal >= 0.5)")
-print(f"small files: install/copy time {best[('small', 'install')] / best[('small', 'copy')]:.2f} (goal <= 1.25)")
-ews, epf = peak[('empty', 'install')]
+c, i = best['large']
+print(f"large payload (256 MiB, 4 files): copy {c:.3f} s ({256 / c:.0f} MiB/s), install {i:.3f} s "
+      f"({256 / i:.0f} MiB/s): throughput ratio {c / i:.2f} (goal >= 0.5)")
+c, i = best['small']
+print(f"small files (2,000 of 1-64 KiB): copy {c:.3f} s, install {i:.3f} s: time ratio {i / c:.2f} (goal <= 1.25)")
+ews, epf = peak['empty']
+print(f"peak memory of an install, empty package: working set {ews / MiB:.1f} MiB, pagefile {epf / MiB:.1f} MiB")
 for case in ('large', 'small'):
-    ws, pf = peak[(case, 'install')]
-    print(f"peak memory of install {case}: working set {ws / MiB:.1f} MiB (+{(ws - ews) / MiB:.1f} over empty), "
-          f"pagefile {pf / MiB:.1f} MiB (+{(pf - epf) / MiB:.1f}) (goal <= +16 MiB)")
-print(f"peak memory of install empty: working set {ews / MiB:.1f} MiB, pagefile {epf / MiB:.1f} MiB")
+    ws, pf = peak[case]
+    print(f"  {case}: working set {ws / MiB:.1f} MiB (+{(ws - ews) / MiB:.1f}), pagefile {pf / MiB:.1f} MiB "
+          f"(+{(pf - epf) / MiB:.1f}) (goal: at most +16 MiB)")
 PY

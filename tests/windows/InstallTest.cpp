@@ -154,8 +154,10 @@ TEST_F(InstallFixture, KeepNewerComparesTheListedLastWriteTime) {
 TEST_F(InstallFixture, ReadOnlyTargetIsWarnedAboutKeptAndNotRecorded) {
   AddFile("{metatrader}\\locked.ex4", "package");
   AddFile("{metatrader}\\next.ex4", "next").KeepOnUninstall = true;
+  AddFile("{metatrader}\\taken", "a folder has the name");
   Load();
   const std::string mt = Temp / "MT4";
+  ForceDirectories(mt + "\\taken");
   WriteText(mt + "\\locked.ex4", "old");
   SetFileAttributesW(AnsiToWide(mt + "\\locked.ex4").c_str(), FILE_ATTRIBUTE_READONLY);
   Install.TerminalFolders = {mt};
@@ -167,9 +169,12 @@ TEST_F(InstallFixture, ReadOnlyTargetIsWarnedAboutKeptAndNotRecorded) {
       "Copying file " + mt + "\\locked.ex4 ...",
       "WARNING: Unable to overwrite " + mt + "\\locked.ex4 ...",
       "Copying file " + mt + "\\next.ex4 ...",
+      "Copying file " + mt + "\\taken ...",
+      "WARNING: Unable to overwrite " + mt + "\\taken ...",
       "Done.",
   };
   EXPECT_EQ(Messages(), expected);
+  EXPECT_TRUE(DirectoryExists(mt + "\\taken"));
   EXPECT_EQ(Log[1].Pos, 1);                     // the warning counts no step
   EXPECT_EQ(Install.InstalledItems.size(), 2u); // the two folders only
 }

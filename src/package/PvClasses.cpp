@@ -4,6 +4,7 @@
 
 #include "core/Exceptions.h"
 #include "package/EncDec.h"
+#include "package/FieldReaders.h"
 #include "package/SubStreams.h"
 #include "package/TagStreams.h"
 
@@ -75,20 +76,6 @@ TPvInstallFile &TPvInstall::AddFile() { return *Files.emplace_back(std::make_uni
 TPvInstallExec &TPvInstall::AddExec() { return *Execs.emplace_back(std::make_unique<TPvInstallExec>()); }
 
 namespace {
-
-// A value whose length runs past the data marks the package corrupt and is not stored: the reading
-// then ends as at the end of the data, keeping what was read before.
-void ReadPlain(TTagStreamAdapter &adapter, std::string &target) {
-  std::string value = adapter.ReadString();
-  if (!adapter.Corrupt())
-    target = std::move(value);
-}
-
-void ReadScrambled(TTagStreamAdapter &adapter, std::string &target) {
-  const std::string value = adapter.ReadString();
-  if (!adapter.Corrupt())
-    target = UnscrambleText(value);
-}
 
 void SetLow(TFileTime &time, std::int32_t value) {
   time = (time & 0xFFFFFFFF00000000ull) | static_cast<std::uint32_t>(value);
@@ -179,21 +166,6 @@ void ReadExecEntry(TTagStreamAdapter &adapter, TPvInstallExec &exec) {
   }
 }
 
-void ReadTranslation(TTagStreamAdapter &adapter, TPvTransItem &item) {
-  while (adapter.ReadField()) {
-    switch (adapter.Tag()) {
-    case kTransId:
-      item.Id = adapter.ReadInteger();
-      break;
-    case kTransText:
-      ReadPlain(adapter, item.Text);
-      break;
-    default:
-      adapter.SkipValue();
-    }
-  }
-}
-
 // The key block is meant to hold 16 bytes. A shorter one sets the key bytes it has (the others stay
 // 0); the bytes of a longer one after the 16th are skipped.
 void ReadFileKey(TTagStreamAdapter &adapter, TCipherKey &fileKey) {
@@ -209,21 +181,6 @@ void ReadFileKey(TTagStreamAdapter &adapter, TCipherKey &fileKey) {
   std::copy_n(key.begin(), used, fileKey.begin());
 }
 
-void ReadBanner(TTagStreamAdapter &adapter, TJpegPicture &banner) {
-  TStream &stream = adapter.Stream();
-  const std::int64_t position = stream.GetPosition();
-  const std::int64_t length = adapter.ReadLength();
-  if (length < 0)
-    throw EReadError("Stream read error: the banner picture at offset " + std::to_string(position) +
-                     " of the package states a length that runs past the end of the data");
-  try {
-    banner.LoadFromStream(stream, length);
-  } catch (const EPictureError &e) {
-    throw EPictureError("The banner picture at offset " + std::to_string(position) +
-                        " of the package is not valid: " + e.what());
-  }
-}
-
 } // namespace
 
 void TPvInstall::LoadFromStream(TStream &stream) {
@@ -233,37 +190,9 @@ void TPvInstall::LoadFromStream(TStream &stream) {
   if (!adapter.CheckMagic(kPackageMagic))
     return;
   while (adapter.ReadField()) {
+    if (ReadProductField(adapter, *this))
+      continue;
     switch (adapter.Tag()) {
-    case kTagProductName:
-      ReadScrambled(adapter, ProductName);
-      break;
-    case kTagVersionMajor:
-      VersionMajor = adapter.ReadInteger();
-      break;
-    case kTagVersionMinor:
-      VersionMinor = adapter.ReadInteger();
-      break;
-    case kTagBuild:
-      Build = adapter.ReadInteger();
-      break;
-    case kTagRelease:
-      Release = adapter.ReadInteger();
-      break;
-    case kTagPublisher:
-      ReadScrambled(adapter, Publisher);
-      break;
-    case kTagWebsite:
-      ReadScrambled(adapter, Website);
-      break;
-    case kTagAddress:
-      ReadScrambled(adapter, Address);
-      break;
-    case kTagContactName:
-      ReadScrambled(adapter, ContactName);
-      break;
-    case kTagContactEmail:
-      ReadScrambled(adapter, ContactEmail);
-      break;
     case kTagLicenseText:
       ReadScrambled(adapter, LicenseText);
       break;
@@ -280,7 +209,7 @@ void TPvInstall::LoadFromStream(TStream &stream) {
       ReadFileKey(adapter, FileKey);
       break;
     case kTagBanner:
-      ReadBanner(adapter, Banner);
+      ReadBanner(adapter, Banner, "package");
       break;
     case kTagFile:
       ReadFileEntry(adapter, AddFile());

@@ -2,57 +2,11 @@
 
 #include "core/Exceptions.h"
 #include "package/EncDec.h"
+#include "package/FieldReaders.h"
 #include "package/SubStreams.h"
 #include "package/TagStreams.h"
 
 namespace eapack {
-
-namespace {
-
-void WriteScrambled(TTagStreamAdapter &adapter, std::int32_t tag, const std::string &text) {
-  adapter.WriteString(tag, ScrambleText(text));
-}
-
-void ReadScrambled(TTagStreamAdapter &adapter, std::string &target) {
-  const std::string value = adapter.ReadString();
-  if (!adapter.Corrupt())
-    target = UnscrambleText(value);
-}
-
-void ReadTranslation(TTagStreamAdapter &adapter, TPvTransItem &item) {
-  while (adapter.ReadField()) {
-    switch (adapter.Tag()) {
-    case kTransId:
-      item.Id = adapter.ReadInteger();
-      break;
-    case kTransText: {
-      std::string text = adapter.ReadString();
-      if (!adapter.Corrupt())
-        item.Text = std::move(text);
-      break;
-    }
-    default:
-      adapter.SkipValue();
-    }
-  }
-}
-
-void ReadBanner(TTagStreamAdapter &adapter, TJpegPicture &banner) {
-  TStream &stream = adapter.Stream();
-  const std::int64_t position = stream.GetPosition();
-  const std::int64_t length = adapter.ReadLength();
-  if (length < 0)
-    throw EReadError("Stream read error: the banner picture at offset " + std::to_string(position) +
-                     " of the uninstall data states a length that runs past the end of the file");
-  try {
-    banner.LoadFromStream(stream, length);
-  } catch (const EPictureError &e) {
-    throw EPictureError("The banner picture at offset " + std::to_string(position) +
-                        " of the uninstall data is not valid: " + e.what());
-  }
-}
-
-} // namespace
 
 void WriteUninstallData(const TPvInstall &install, TStream &stream) {
   TTagStreamAdapter adapter(stream);
@@ -103,39 +57,11 @@ void ReadUninstallData(TPvUninstall &uninstall, TStream &stream) {
   if (!adapter.CheckMagic(kUninstallMagic))
     return;
   while (adapter.ReadField()) {
+    if (ReadProductField(adapter, uninstall))
+      continue;
     switch (adapter.Tag()) {
-    case kTagProductName:
-      ReadScrambled(adapter, uninstall.ProductName);
-      break;
-    case kTagVersionMajor:
-      uninstall.VersionMajor = adapter.ReadInteger();
-      break;
-    case kTagVersionMinor:
-      uninstall.VersionMinor = adapter.ReadInteger();
-      break;
-    case kTagBuild:
-      uninstall.Build = adapter.ReadInteger();
-      break;
-    case kTagRelease:
-      uninstall.Release = adapter.ReadInteger();
-      break;
-    case kTagPublisher:
-      ReadScrambled(adapter, uninstall.Publisher);
-      break;
-    case kTagWebsite:
-      ReadScrambled(adapter, uninstall.Website);
-      break;
-    case kTagAddress:
-      ReadScrambled(adapter, uninstall.Address);
-      break;
-    case kTagContactName:
-      ReadScrambled(adapter, uninstall.ContactName);
-      break;
-    case kTagContactEmail:
-      ReadScrambled(adapter, uninstall.ContactEmail);
-      break;
     case kUnTagBanner:
-      ReadBanner(adapter, uninstall.Banner);
+      ReadBanner(adapter, uninstall.Banner, "uninstall data");
       break;
     case kUnTagFolder: {
       std::string path;

@@ -1,0 +1,92 @@
+#include "package/FieldReaders.h"
+
+#include "core/Exceptions.h"
+#include "package/EncDec.h"
+#include "package/PvClasses.h"
+
+namespace eapack {
+
+void ReadPlain(TTagStreamAdapter &adapter, std::string &target) {
+  std::string value = adapter.ReadString();
+  if (!adapter.Corrupt())
+    target = std::move(value);
+}
+
+void ReadScrambled(TTagStreamAdapter &adapter, std::string &target) {
+  const std::string value = adapter.ReadString();
+  if (!adapter.Corrupt())
+    target = UnscrambleText(value);
+}
+
+void WriteScrambled(TTagStreamAdapter &adapter, std::int32_t tag, const std::string &text) {
+  adapter.WriteString(tag, ScrambleText(text));
+}
+
+void ReadTranslation(TTagStreamAdapter &adapter, TPvTransItem &item) {
+  while (adapter.ReadField()) {
+    switch (adapter.Tag()) {
+    case kTransId:
+      item.Id = adapter.ReadInteger();
+      break;
+    case kTransText:
+      ReadPlain(adapter, item.Text);
+      break;
+    default:
+      adapter.SkipValue();
+    }
+  }
+}
+
+void ReadBanner(TTagStreamAdapter &adapter, TJpegPicture &banner, const char *where) {
+  TStream &stream = adapter.Stream();
+  const std::int64_t position = stream.GetPosition();
+  const std::int64_t length = adapter.ReadLength();
+  if (length < 0)
+    throw EReadError("Stream read error: the banner picture at offset " + std::to_string(position) +
+                     " of the " + where + " states a length that runs past the end of the data");
+  try {
+    banner.LoadFromStream(stream, length);
+  } catch (const EPictureError &e) {
+    throw EPictureError("The banner picture at offset " + std::to_string(position) + " of the " + where +
+                        " is not valid: " + e.what());
+  }
+}
+
+bool ReadProductField(TTagStreamAdapter &adapter, TPvData &data) {
+  switch (adapter.Tag()) {
+  case kTagProductName:
+    ReadScrambled(adapter, data.ProductName);
+    return true;
+  case kTagVersionMajor:
+    data.VersionMajor = adapter.ReadInteger();
+    return true;
+  case kTagVersionMinor:
+    data.VersionMinor = adapter.ReadInteger();
+    return true;
+  case kTagBuild:
+    data.Build = adapter.ReadInteger();
+    return true;
+  case kTagRelease:
+    data.Release = adapter.ReadInteger();
+    return true;
+  case kTagPublisher:
+    ReadScrambled(adapter, data.Publisher);
+    return true;
+  case kTagWebsite:
+    ReadScrambled(adapter, data.Website);
+    return true;
+  case kTagAddress:
+    ReadScrambled(adapter, data.Address);
+    return true;
+  case kTagContactName:
+    ReadScrambled(adapter, data.ContactName);
+    return true;
+  case kTagContactEmail:
+    ReadScrambled(adapter, data.ContactEmail);
+    return true;
+  default:
+    return false;
+  }
+}
+
+} // namespace eapack

@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 files=$(git ls-files 'src/core/*.cpp' 'src/package/*.cpp' 'src/texts/*.cpp' 'src/linklabel/*.cpp' \
                      'src/uninstall/*.cpp' 'src/install/*.cpp' | grep -v -e 'Win\.cpp$')
 # shellcheck disable=SC2086
-clang-tidy -p build/native --quiet $files
+clang-tidy -p build/native --quiet --extra-arg=-Wno-unknown-warning-option $files

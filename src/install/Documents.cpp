@@ -56,7 +56,7 @@ bool StartsWithIgnoringCase(const std::string &text, const std::string &prefix) 
 } // namespace
 
 std::string WebsiteUrl(const std::string &website) {
-  const std::string address = TrimBlanks(website);
+  std::string address = TrimBlanks(website);
   if (address.empty())
     return {};
   // An address that names its scheme keeps it: "http://" in front of "https://..." would make a

@@ -43,8 +43,8 @@ __attribute__((target("sse2,aes"))) void DecryptEcbAesNi(const unsigned char *ro
     for (int j = 0; j < 8; ++j)
       x[j] = _mm_xor_si128(_mm_loadu_si128(p + b + j), k[0]);
     for (int r = 1; r < 10; ++r)
-      for (int j = 0; j < 8; ++j)
-        x[j] = _mm_aesdec_si128(x[j], k[r]);
+      for (__m128i &block : x)
+        block = _mm_aesdec_si128(block, k[r]);
     for (int j = 0; j < 8; ++j)
       _mm_storeu_si128(p + b + j, _mm_aesdeclast_si128(x[j], k[10]));
   }

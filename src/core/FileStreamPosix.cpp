@@ -14,7 +14,7 @@ namespace {
 std::string Reason() { return std::strerror(errno); }
 } // namespace
 
-TFileStream::TFileStream(const std::string &path, TFileMode mode) : FileName_(path), Handle_(-1) {
+TFileStream::TFileStream(const std::string &path, TFileMode mode) : FileName_(path) {
   int flags = O_CLOEXEC;
   switch (mode) {
   case TFileMode::OpenRead:
@@ -46,14 +46,14 @@ TFileStream::TFileStream(const std::string &path, TFileMode mode) : FileName_(pa
 
 TFileStream::~TFileStream() {
   if (Handle_ >= 0)
-    ::close(static_cast<int>(Handle_));
+    ::close(Handle_);
 }
 
 std::int64_t TFileStream::Read(void *buffer, std::int64_t count) {
   std::int64_t done = 0;
   auto *out = static_cast<char *>(buffer);
   while (done < count) {
-    const ssize_t n = ::read(static_cast<int>(Handle_), out + done, static_cast<std::size_t>(count - done));
+    const ssize_t n = ::read(Handle_, out + done, static_cast<std::size_t>(count - done));
     if (n < 0 && errno == EINTR)
       continue;
     if (n < 0)
@@ -69,7 +69,7 @@ std::int64_t TFileStream::Write(const void *buffer, std::int64_t count) {
   std::int64_t done = 0;
   const auto *in = static_cast<const char *>(buffer);
   while (done < count) {
-    const ssize_t n = ::write(static_cast<int>(Handle_), in + done, static_cast<std::size_t>(count - done));
+    const ssize_t n = ::write(Handle_, in + done, static_cast<std::size_t>(count - done));
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
@@ -83,7 +83,7 @@ std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
   const int whence = origin == TSeekOrigin::Beginning ? SEEK_SET
                      : origin == TSeekOrigin::Current ? SEEK_CUR
                                                       : SEEK_END;
-  const off_t result = ::lseek(static_cast<int>(Handle_), static_cast<off_t>(offset), whence);
+  const off_t result = ::lseek(Handle_, static_cast<off_t>(offset), whence);
   if (result < 0)
     throw EStreamError("Seek out of range");
   return result;
@@ -91,7 +91,7 @@ std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
 
 std::int64_t TFileStream::GetSize() {
   struct stat st {};
-  if (::fstat(static_cast<int>(Handle_), &st) != 0)
+  if (::fstat(Handle_, &st) != 0)
     throw EStreamError("Cannot get the size of \"" + FileName_ + "\". " + Reason());
   return st.st_size;
 }

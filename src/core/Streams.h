@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,11 @@ public:
 
 private:
   std::string FileName_;
-  std::intptr_t Handle_; // a file descriptor natively, a HANDLE on Windows
+#ifdef _WIN32
+  std::unique_ptr<TStream> File_; // the platform layer's file
+#else
+  int Handle_ = -1;
+#endif
 };
 
 } // namespace eapack

@@ -80,23 +80,28 @@ std::int64_t SeekAppendedData(TStream &stream) {
   return offset;
 }
 
+void WriteStartOffset(TStream &stream, std::int64_t start) {
+  if (start < 0 || start > INT32_MAX)
+    throw EWriteError("The appended data cannot start at offset " + std::to_string(start));
+  const auto value = static_cast<std::uint32_t>(start);
+  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                                 static_cast<std::uint8_t>(value >> 16),
+                                 static_cast<std::uint8_t>(value >> 24)};
+  stream.Seek(kStartOffsetPosition, TSeekOrigin::Beginning);
+  stream.WriteBuffer(bytes, 4);
+}
+
 void WriteWithAppendedData(TStream &source, std::int64_t stubLength, TStream &data, TStream &target) {
   if (stubLength < kStartOffsetPosition + 4 || stubLength > source.GetSize())
     throw EReadError("Invalid stub length " + std::to_string(stubLength));
   if (stubLength > INT32_MAX)
     throw EWriteError("The stub is too large");
   source.Seek(0, TSeekOrigin::Beginning);
-  const std::int64_t start = target.GetPosition();
+  target.Seek(0, TSeekOrigin::Beginning);
   target.CopyFrom(source, stubLength);
-  const std::int64_t dataStart = target.GetPosition() - start;
   target.CopyFrom(data, data.Remaining());
   const std::int64_t end = target.GetPosition();
-  const auto offset = static_cast<std::uint32_t>(dataStart);
-  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(offset >> 8),
-                                 static_cast<std::uint8_t>(offset >> 16),
-                                 static_cast<std::uint8_t>(offset >> 24)};
-  target.Seek(start + kStartOffsetPosition, TSeekOrigin::Beginning);
-  target.WriteBuffer(bytes, 4);
+  WriteStartOffset(target, stubLength);
   target.Seek(end, TSeekOrigin::Beginning);
 }
 

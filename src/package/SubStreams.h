@@ -40,8 +40,10 @@ constexpr std::int64_t kStartOffsetPosition = 136;
 std::int64_t SeekAppendedData(TStream &stream);
 // The stub length of a file: its start offset (a file without appended data stores its own length).
 std::int64_t ReadStartOffset(TStream &stream);
-// Writes the first `stubLength` bytes of `source` to `target`, then `data` from its position to its
-// end, and stores the position where the data starts at offset 136 of `target`.
+// Stores `start` as the start offset at offset 136 of `stream` (an executable from its first byte).
+void WriteStartOffset(TStream &stream, std::int64_t start);
+// Writes, from the start of `target`, the first `stubLength` bytes of `source`, then `data` from its position
+// to its end, and stores the position where the data starts at offset 136 of `target`.
 void WriteWithAppendedData(TStream &source, std::int64_t stubLength, TStream &data, TStream &target);
 
 } // namespace eapack

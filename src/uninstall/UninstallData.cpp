@@ -44,12 +44,7 @@ void AppendUninstallData(const TPvInstall &install, TStream &stream) {
   if (start > INT32_MAX)
     throw EWriteError("Cannot append the uninstall data: the program part is larger than 2 GiB");
   WriteUninstallData(install, stream);
-  stream.Seek(kStartOffsetPosition, TSeekOrigin::Beginning);
-  const auto value = static_cast<std::uint32_t>(start);
-  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                                 static_cast<std::uint8_t>(value >> 16),
-                                 static_cast<std::uint8_t>(value >> 24)};
-  stream.WriteBuffer(bytes, 4);
+  WriteStartOffset(stream, start);
 }
 
 void ReadUninstallData(TPvUninstall &uninstall, TStream &stream) {

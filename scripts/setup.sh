@@ -18,7 +18,7 @@ PKGS=(
   wine wine64 wine32:i386 libgnutls30:i386 fonts-wine fonts-liberation
   libxrender1:i386 libxcursor1:i386 libxi6:i386 libxrandr2:i386 libxinerama1:i386
   libxcomposite1:i386 libxfixes3:i386 libxext6:i386
-  xvfb xauth imagemagick nasm dpkg-dev
+  xvfb imagemagick nasm dpkg-dev python3
 )
 
 updated=0

@@ -3,7 +3,7 @@
 #include "Build.h"
 #include "EapackFixture.h"
 #include "Extract.h"
-#include "Inspect.h"
+#include "ProductReport.h"
 #include "ToolPlatform.h"
 
 namespace eapack::test {

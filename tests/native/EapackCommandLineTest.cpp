@@ -1,5 +1,3 @@
-#include <sstream>
-
 #include <gtest/gtest.h>
 
 #include "CommandLine.h"
@@ -7,19 +5,6 @@
 
 namespace eapack::test {
 namespace {
-
-struct TRun {
-  int Status;
-  std::string Out;
-  std::string Err;
-};
-
-TRun RunCommand(const std::vector<std::string> &args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = RunEapack(args, out, err);
-  return {status, out.str(), err.str()};
-}
 
 TEST(EapackCommandLine, WrongUsageExitsWithTwo) {
   const std::vector<std::vector<std::string>> cases = {

@@ -2,7 +2,7 @@
 
 #include "EapackFixture.h"
 #include "Extract.h"
-#include "Inspect.h"
+#include "ProductReport.h"
 #include "ToolPlatform.h"
 #include "package/PackageWriter.h"
 #include "package/StubImage.h"

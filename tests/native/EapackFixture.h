@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
 #include "TestUtil.h"
 
 namespace eapack::test {
@@ -112,5 +114,19 @@ private:
 };
 
 inline std::string SampleFolder() { return std::string(EAPACK_SOURCE_DIR) + "/examples/sample-ea"; }
+
+// The tool's command line run in this process: its exit status and what it printed.
+struct TRun {
+  int Status;
+  std::string Out;
+  std::string Err;
+};
+
+inline TRun RunCommand(const std::vector<std::string> &args) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = RunEapack(args, out, err);
+  return {status, out.str(), err.str()};
+}
 
 } // namespace eapack::test

@@ -9,7 +9,7 @@
 #include "Build.h"
 #include "EapackFixture.h"
 #include "Extract.h"
-#include "Inspect.h"
+#include "ProductReport.h"
 #include "ToolPlatform.h"
 #include "package/PackageWriter.h"
 #include "package/StubImage.h"
@@ -19,13 +19,13 @@ namespace {
 
 std::string Quote(const std::string &text) { return "'" + text + "'"; }
 
-struct TRun {
+struct TToolRun {
   int Status;
   std::string Out;
 };
 
 // Runs the program with the arguments; stderr goes with stdout.
-TRun RunTool(const std::string &arguments) {
+TToolRun RunTool(const std::string &arguments) {
   const std::string command = Quote(EAPACK_TOOL_EXE) + " " + arguments + " 2>&1";
   FILE *pipe = ::popen(command.c_str(), "r");
   if (!pipe)
@@ -44,7 +44,7 @@ TEST(EapackProgram, BuildsTheSampleTheSameWayTwiceAndReportsProblems) {
   WriteFile(dir.Path() / "stub.exe", MakePeImage());
   const std::string build = "build " + Quote(SampleFolder() + "/eapack.toml") + " --stub " +
                             Quote(dir / "stub.exe") + " --key 00112233445566778899aabbccddeeff -o ";
-  TRun run = RunTool(build + Quote(dir / "a.exe"));
+  TToolRun run = RunTool(build + Quote(dir / "a.exe"));
   ASSERT_EQ(run.Status, 0) << run.Out;
   run = RunTool(build + Quote(dir / "b.exe"));
   ASSERT_EQ(run.Status, 0) << run.Out;

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "Inspect.h"
+#include "ProductReport.h"
 #include "native/PackageBuilder.h"
 #include "native/TestUtil.h"
 #include "package/EncDec.h"

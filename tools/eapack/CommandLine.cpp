@@ -2,7 +2,7 @@
 
 #include "Build.h"
 #include "Extract.h"
-#include "Inspect.h"
+#include "ProductReport.h"
 
 namespace eapack {
 

@@ -1,8 +1,8 @@
 #include "Extract.h"
 
 #include "AnsiText.h"
-#include "Inspect.h"
 #include "Manifest.h"
+#include "ProductReport.h"
 #include "ToolPlatform.h"
 #include "core/Streams.h"
 #include "package/Cipher.h"

@@ -2,29 +2,14 @@
 // data refused with the file's name.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "CommandLine.h"
 #include "EapackFixture.h"
-#include "Inspect.h"
 #include "PackageBuilder.h"
+#include "ProductReport.h"
 #include "uninstall/UninstallData.h"
 
 namespace eapack::test {
 namespace {
-
-struct TRun {
-  int Status;
-  std::string Out;
-  std::string Err;
-};
-
-TRun RunCommand(const std::vector<std::string> &args) {
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = RunEapack(args, out, err);
-  return {status, out.str(), err.str()};
-}
 
 // An Uninstall.exe as the install run writes it: a program part, then the uninstall data.
 Bytes MakeUninstaller(bool withBanner = true, bool withTranslation = true) {

@@ -1,4 +1,4 @@
-#include "Inspect.h"
+#include "ProductReport.h"
 
 #include "AnsiText.h"
 #include "Json.h"

@@ -165,7 +165,7 @@ double Seconds(const std::string &mode, const std::string &setup, const std::str
   if (mode == "install") {
     install.TerminalFolders = {terminal};
     install.OnProgress = [](TPvData &, const std::string &, std::int32_t) {};
-    install.Execute();
+    TInstallRun(install).Execute();
   } else {
     PlainCopy(install, terminal);
   }
@@ -203,7 +203,7 @@ int Run(const std::string &mode, const std::string &setup, const std::string &te
     install.TerminalFolders = {terminal};
     std::size_t lines = 0;
     install.OnProgress = [&lines](TPvData &, const std::string &, std::int32_t) { ++lines; };
-    install.Execute();
+    TInstallRun(install).Execute();
   } else {
     PlainCopy(install, terminal);
   }

@@ -6,8 +6,8 @@
 
 #include "core/Exceptions.h"
 #include "core/Streams.h"
-#include "uninstall/PvUninstall.h"
-#include "uninstall/UninstallData.h"
+#include "package/PvUninstall.h"
+#include "package/UninstallData.h"
 
 namespace {
 constexpr std::size_t kStub = 140;

@@ -19,6 +19,7 @@ PKGS=(
   libxrender1:i386 libxcursor1:i386 libxi6:i386 libxrandr2:i386 libxinerama1:i386
   libxcomposite1:i386 libxfixes3:i386 libxext6:i386
   xvfb imagemagick nasm dpkg-dev python3
+  nsis # the reference of the installer benchmarks
 )
 
 updated=0
@@ -71,15 +72,31 @@ if [ ! -f "$CACHE/bearssl/inc/bearssl.h" ]; then
   cp -r "$src/inc" "$src/src" "$CACHE/bearssl/"
 fi
 
-# libjpeg-turbo for i686-w64-mingw32, static, no SIMD (the banner is small, the stub's size matters).
-if [ ! -f "$CACHE/jpeg-mingw/lib/libjpeg.a" ]; then
+# libjpeg-turbo for i686-w64-mingw32, static, no SIMD, built for size: every installer stub carries it.
+# Left out (in jmorecfg.h) is what decoding the banner never asks for: colour quantisation, scaled
+# output, the less accurate IDCTs and merged upsampling (fancy upsampling is the default). The C
+# library's printf rather than mingw's own, and no unwind tables: no C++ exception passes through it.
+# The options are recorded with the library, which is rebuilt when they change.
+JPEG_UNUSED="QUANT_1PASS_SUPPORTED QUANT_2PASS_SUPPORTED IDCT_SCALING_SUPPORTED UPSAMPLE_MERGING_SUPPORTED"
+JPEG_UNUSED="$JPEG_UNUSED DCT_IFAST_SUPPORTED DCT_FLOAT_SUPPORTED"
+JPEG_CFLAGS="-ffunction-sections -fdata-sections -fno-asynchronous-unwind-tables -D__USE_MINGW_ANSI_STDIO=0"
+JPEG_OPTIONS="MinSizeRel $JPEG_CFLAGS without $JPEG_UNUSED"
+if [ "$(cat "$CACHE/jpeg-mingw/options" 2>/dev/null)" != "$JPEG_OPTIONS" ]; then
   echo "setup: building libjpeg-turbo for Windows"
   src=$(fetch_source libjpeg-turbo)
-  cmake -S "$src" -B "$CACHE/jpeg-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686-posix.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
-    -DCMAKE_INSTALL_PREFIX="$CACHE/jpeg-mingw" >"$CACHE/jpeg-build.log" 2>&1
+  rm -rf "$CACHE/jpeg-src" "$CACHE/jpeg-build" "$CACHE/jpeg-mingw.new"
+  cp -r "$src" "$CACHE/jpeg-src" # the unpacked package stays as Debian ships it
+  for m in $JPEG_UNUSED; do sed -i "s/^#define $m\b/#undef $m/" "$CACHE/jpeg-src/jmorecfg.h"; done
+  cmake -S "$CACHE/jpeg-src" -B "$CACHE/jpeg-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-i686-posix.cmake" \
+    -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_C_FLAGS="$JPEG_CFLAGS" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+    -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DCMAKE_INSTALL_PREFIX="$CACHE/jpeg-mingw" >"$CACHE/jpeg-build.log" 2>&1
   cmake --build "$CACHE/jpeg-build" >>"$CACHE/jpeg-build.log" 2>&1
-  cmake --install "$CACHE/jpeg-build" >>"$CACHE/jpeg-build.log" 2>&1
-  rm -rf "$CACHE/jpeg-build"
+  cmake --install "$CACHE/jpeg-build" --prefix "$CACHE/jpeg-mingw.new" >>"$CACHE/jpeg-build.log" 2>&1
+  echo "$JPEG_OPTIONS" >"$CACHE/jpeg-mingw.new/options"
+  # Swapped in whole: a build that links meanwhile sees the old library or the new one.
+  rm -rf "$CACHE/jpeg-mingw.old"
+  [ ! -d "$CACHE/jpeg-mingw" ] || mv "$CACHE/jpeg-mingw" "$CACHE/jpeg-mingw.old"
+  mv "$CACHE/jpeg-mingw.new" "$CACHE/jpeg-mingw"
+  rm -rf "$CACHE/jpeg-mingw.old" "$CACHE/jpeg-src" "$CACHE/jpeg-build"
 fi
 echo "setup: ready"

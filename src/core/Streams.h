@@ -96,7 +96,7 @@ public:
 private:
   std::string FileName_;
 #ifdef _WIN32
-  std::unique_ptr<TStream> File_; // the platform layer's file
+  void *Handle_ = nullptr; // a HANDLE
 #else
   int Handle_ = -1;
 #endif

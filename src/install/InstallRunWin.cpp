@@ -33,6 +33,10 @@ std::string LogLine2(const TPvData &data, std::int32_t id, const std::string &an
 // Deciphers the contents of one entry (the window at `offset` of `size` bytes) into the target.
 void DecipherEntry(TStream &package, std::int32_t offset, std::int32_t size, TStream &target,
                    const TCipherKey &key) {
+  // Contents that are missing or lie before the start of the file are a damaged package, not a
+  // seek error of the file.
+  if (offset < 0 || static_cast<std::int64_t>(offset) + size - 1 < 0)
+    throw ECipherException("Invalid file format");
   TSubStream window(package, false, offset, static_cast<std::int64_t>(offset) + size - 1);
   window.Seek(0, TSeekOrigin::Beginning);
   DecipherContents(window, target, key);
@@ -96,8 +100,10 @@ bool CreateNewFile(const std::string &path, std::optional<TWinFile> &file) {
 void ExtractProgram(TPvInstall &install, TStream &package, const TPvInstallExec &exec,
                     const std::string &path, std::optional<TWinFile> &held) {
   ForceDirectories(ExtractFileDir(path));
-  if (FileAttributes(path)) {
-    ClearReadOnly(path);
+  if (const std::optional<std::uint32_t> attributes = FileAttributes(path)) {
+    // Only a file loses its read-only flag; a folder in the way stays as it is and ends the run.
+    if (!(*attributes & kAttributeDirectory))
+      ClearReadOnly(path);
     unsigned long error = 0;
     if (!RemoveFile(path, &error))
       throw EFileError("Cannot replace program file " + Quoted(path), error);
@@ -152,8 +158,6 @@ void RunProgramsAt(TPvInstall &install, int moment) {
 // --- the run ---
 
 TInstallRun::TInstallRun(TPvInstall &install) : Install_(install) {}
-
-void TPvInstall::Execute() { TInstallRun(*this).Execute(); }
 
 void TInstallRun::Execute() {
   TPvInstall &install = Install_;

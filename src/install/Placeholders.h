@@ -9,22 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "package/PlaceholderNames.h"
+
 namespace eapack {
 
 // The lead bytes of the ANSI code page's double-byte characters; none in a single-byte code page.
 using TLeadBytes = std::bitset<256>;
-
-inline const char *const kPhApp = "{app}";
-inline const char *const kPhBootDir = "{bootdir}";
-inline const char *const kPhWinDir = "{windir}";
-inline const char *const kPhWinSysDir = "{winsysdir}";
-inline const char *const kPhMyDocuments = "{mydocuments}";
-inline const char *const kPhDesktop = "{desktop}";
-inline const char *const kPhTemp = "{temp}";
-inline const char *const kPhVirtualStore = "{virtualstore}";
-inline const char *const kPhVirtualStoreApp = "{virtualstoreapp}";
-inline const char *const kPhMetaTrader = "{metatrader}";
-inline const char *const kPhVsMetaTrader = "{vsmetatrader}";
 
 // The ordered name=value table. Names keep their braces and are matched without regard to the
 // case of ASCII letters; each name occurs once.

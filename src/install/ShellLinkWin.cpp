@@ -9,7 +9,8 @@ namespace eapack {
 
 void TShellLink::SaveToFile(const std::string &linkPath) const {
   const TComInit com;
-  TComPtr<IShellLinkA> link = CreateComObject<IShellLinkA>(CLSID_ShellLink, "the shell's link object");
+  // The class id from the header's declaration: libuuid's CLSID_ShellLink brings every GUID it holds.
+  TComPtr<IShellLinkA> link = CreateComObject<IShellLinkA>(__uuidof(ShellLink), "the shell's link object");
   // The setters' results are not examined: the link keeps what the shell took.
   link->SetArguments(Arguments.c_str());
   link->SetShowCmd(ShowCommand);

@@ -1,3 +1,4 @@
+#include "core/ScopeGuard.h"
 #include "core/Utf.h"
 #include "install/Documents.h"
 #include "install/InstallRun.h"
@@ -5,11 +6,11 @@
 #include "install/Uninstaller.h"
 #include "package/PvClasses.h"
 #include "package/SubStreams.h"
+#include "package/UninstallData.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/Unicode.h"
 #include "texts/DefStrings.h"
-#include "uninstall/UninstallData.h"
 
 namespace eapack {
 
@@ -63,18 +64,19 @@ void CreateUninstaller(TPvInstall &install, const std::string &executablePath, c
   try {
     ForceDirectories(ExtractFileDir(executablePath));
     const std::string temporaryPath = ChangeExtension(executablePath, ".tmp");
-    try {
+    {
+      TScopeGuard removeTemporary([&] { RemoveFile(temporaryPath); }); // not half a program beside it
       WriteUninstallerFile(install, temporaryPath);
-    } catch (const Exception &) {
-      RemoveFile(temporaryPath); // not half a program beside the uninstaller
-      throw;
+      removeTemporary.Release();
     }
     if (FileExists(executablePath)) {
       ClearReadOnly(executablePath);
       RemoveFile(executablePath);
     }
-    RenameFile(temporaryPath, executablePath);
-  } catch (const Exception &) {
+    if (!RenameFile(temporaryPath, executablePath))
+      throw Exception("Cannot rename " + Quoted(temporaryPath) + " to " + Quoted(executablePath));
+  } catch (const Exception &e) {
+    install.Diagnose("The uninstaller " + Quoted(executablePath) + " was not written: " + e.what());
   }
 
   install.Progress(LogLine(install, txtLogRegisterUninstaller), 1);

@@ -64,7 +64,8 @@ TUniLinkLabel::TUniLinkLabel(HWND parent) {
 
   HCURSOR hand = LoadCursorW(ProgramInstance(), L"LINKHAND");
   SetAppCursor(crLinkHand, hand ? hand : LoadCursorW(nullptr, IDC_HAND));
-  Loaded();
+  // Loaded() is the owner's call, once it has set the properties: only then is its cursor known.
+  Resize();
 }
 
 TUniLinkLabel::~TUniLinkLabel() {

@@ -20,7 +20,8 @@ public:
   static constexpr const wchar_t *kClassName = L"TUniLinkLabel";
 
   // Created 160 x 17 at the parent's top-left corner. Loads the "LINKHAND" cursor from the program's
-  // resources (the system hand when the program carries none) as cursor number crLinkHand.
+  // resources (the system hand when the program carries none) as cursor number crLinkHand. The
+  // owner sets the properties, then calls Loaded().
   explicit TUniLinkLabel(HWND parent);
   ~TUniLinkLabel() override;
 

@@ -52,41 +52,4 @@ void ReadBanner(TTagStreamAdapter &adapter, TJpegPicture &banner, const char *wh
   }
 }
 
-bool ReadProductField(TTagStreamAdapter &adapter, TPvData &data) {
-  switch (adapter.Tag()) {
-  case kTagProductName:
-    ReadScrambled(adapter, data.ProductName);
-    return true;
-  case kTagVersionMajor:
-    data.VersionMajor = adapter.ReadInteger();
-    return true;
-  case kTagVersionMinor:
-    data.VersionMinor = adapter.ReadInteger();
-    return true;
-  case kTagBuild:
-    data.Build = adapter.ReadInteger();
-    return true;
-  case kTagRelease:
-    data.Release = adapter.ReadInteger();
-    return true;
-  case kTagPublisher:
-    ReadScrambled(adapter, data.Publisher);
-    return true;
-  case kTagWebsite:
-    ReadScrambled(adapter, data.Website);
-    return true;
-  case kTagAddress:
-    ReadScrambled(adapter, data.Address);
-    return true;
-  case kTagContactName:
-    ReadScrambled(adapter, data.ContactName);
-    return true;
-  case kTagContactEmail:
-    ReadScrambled(adapter, data.ContactEmail);
-    return true;
-  default:
-    return false;
-  }
-}
-
 } // namespace eapack

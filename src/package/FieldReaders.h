@@ -7,8 +7,6 @@
 
 namespace eapack {
 
-class TPvData;
-
 // Readers of the values that the package and the uninstall data share. A value whose length runs
 // past the data marks the data corrupt and is not stored: the reading then ends as at the end of
 // the data, keeping what was read before.
@@ -19,8 +17,5 @@ void WriteScrambled(TTagStreamAdapter &adapter, std::int32_t tag, const std::str
 void ReadTranslation(TTagStreamAdapter &adapter, TPvTransItem &item);
 // A banner block; `where` names the data in messages ("package", "uninstall data").
 void ReadBanner(TTagStreamAdapter &adapter, TJpegPicture &banner, const char *where);
-// The product fields (name, version, build, release, publisher data) that both formats store
-// under the same tags. False when the current tag is not one of them.
-bool ReadProductField(TTagStreamAdapter &adapter, TPvData &data);
 
 } // namespace eapack

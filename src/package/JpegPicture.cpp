@@ -1,5 +1,6 @@
 #include "package/JpegPicture.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -32,7 +33,9 @@ TDecodeState *StateOf(j_common_ptr cinfo) { return reinterpret_cast<TDecodeState
 
 void Fail(j_common_ptr cinfo, const char *message) {
   TDecodeState *state = StateOf(cinfo);
-  std::snprintf(state->Message, sizeof state->Message, "%s", message);
+  const std::size_t length = std::min(std::strlen(message), sizeof state->Message - 1);
+  std::memcpy(state->Message, message, length);
+  state->Message[length] = '\0';
   std::longjmp(state->Jump, 1);
 }
 

@@ -53,16 +53,7 @@ std::vector<std::uint8_t> TPackageWriter::FieldList(std::int64_t contentsStart,
   TMemoryStream out;
   TTagStreamAdapter tags(out);
   tags.WriteMagic(kPackageMagic);
-  tags.WriteString(kTagProductName, ScrambleText(ProductName));
-  tags.WriteInteger(kTagVersionMajor, VersionMajor);
-  tags.WriteInteger(kTagVersionMinor, VersionMinor);
-  tags.WriteInteger(kTagBuild, Build);
-  tags.WriteInteger(kTagRelease, Release);
-  tags.WriteString(kTagPublisher, ScrambleText(Publisher));
-  tags.WriteString(kTagWebsite, ScrambleText(Website));
-  tags.WriteString(kTagAddress, ScrambleText(Address));
-  tags.WriteString(kTagContactName, ScrambleText(ContactName));
-  tags.WriteString(kTagContactEmail, ScrambleText(ContactEmail));
+  WriteProductFields(tags, *this);
   tags.WriteString(kTagLicenseText, ScrambleText(LicenseText));
   tags.WriteString(kTagInfoText, ScrambleText(InfoText));
   tags.WriteString(kTagNewsText, ScrambleText(NewsText));

@@ -6,6 +6,7 @@
 #include "core/Exceptions.h"
 #include "core/Streams.h"
 #include "package/Cipher.h"
+#include "package/PvProduct.h"
 
 namespace eapack {
 
@@ -53,18 +54,8 @@ constexpr std::int64_t kMaxInstallerSize = std::int64_t{1} << 31;
 // Writes the package of an installer: magic, the product's fields (strings scrambled, key masked),
 // banner, file, program and translation groups, end marker, then the enciphered contents in the
 // order of the entries. The same data, key and stub give the same bytes.
-class TPackageWriter {
+class TPackageWriter : public TPvProduct {
 public:
-  std::string ProductName;
-  std::int32_t VersionMajor = 1;
-  std::int32_t VersionMinor = 0;
-  std::int32_t Build = 0;
-  std::int32_t Release = 0;
-  std::string Publisher;
-  std::string Website;
-  std::string Address;
-  std::string ContactName;
-  std::string ContactEmail;
   std::string LicenseText;
   std::string InfoText;
   std::string NewsText;

@@ -32,16 +32,13 @@ std::int32_t MulDivRounded(std::int32_t a, std::int32_t b, std::int32_t c) {
 void TPvData::Clear() {
   Banner.Clear();
   Translations.Clear();
-  ProductName.clear();
-  Publisher.clear();
-  Website.clear();
-  Address.clear();
-  ContactName.clear();
-  ContactEmail.clear();
-  VersionMajor = 1;
-  VersionMinor = 0;
-  Build = 0;
-  Release = 0;
+  static_cast<TPvProduct &>(*this) = TPvProduct{};
+}
+
+void TPvData::Diagnose(const std::string &message) {
+  Diagnostics.push_back(message);
+  if (OnDiagnostic)
+    OnDiagnostic(*this, message);
 }
 
 void TPvData::LoadFromFile(const std::string &path) {

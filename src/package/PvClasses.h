@@ -8,6 +8,7 @@
 #include "core/Streams.h"
 #include "package/Cipher.h"
 #include "package/JpegPicture.h"
+#include "package/PvProduct.h"
 #include "texts/PvTrans.h"
 
 namespace eapack {
@@ -15,18 +16,8 @@ namespace eapack {
 // "QXPK": the magic of the package appended to an installer.
 constexpr std::uint32_t kPackageMagic = 0x4B505851;
 
-// Tags of the package's outermost field list.
+// Tags of the package's outermost field list; 2 to 11 are the product fields (PvProduct.h).
 enum : std::int32_t {
-  kTagProductName = 2,
-  kTagVersionMajor = 3,
-  kTagVersionMinor = 4,
-  kTagBuild = 5,
-  kTagRelease = 6,
-  kTagPublisher = 7,
-  kTagWebsite = 8,
-  kTagAddress = 9,
-  kTagContactName = 10,
-  kTagContactEmail = 11,
   kTagLicenseText = 12,
   kTagInfoText = 13,
   kTagNewsText = 14,
@@ -131,8 +122,9 @@ struct TInstalledItem {
 // or the result does not fit.
 std::int32_t MulDivRounded(std::int32_t a, std::int32_t b, std::int32_t c);
 
-// The product data of the installer and of the uninstaller.
-class TPvData {
+// The product data of the installer and of the uninstaller. The install and uninstall runs that
+// use it belong to the engine (TInstallRun, TUninstallRun).
+class TPvData : public TPvProduct {
 public:
   using TProgressEvent =
       std::function<void(TPvData &sender, const std::string &message, std::int32_t percent)>;
@@ -145,13 +137,14 @@ public:
   virtual void Clear();
   // Reads the data appended to the stream (see SeekAppendedData).
   virtual void LoadFromStream(TStream &stream) = 0;
-  // The install or uninstall run.
-  virtual void Execute() = 0;
 
   // Loads from a file; FileName is set only when loading succeeded.
   void LoadFromFile(const std::string &path);
   // Counts `steps` (which may be 0) and reports the message with the percentage done.
   void Progress(const std::string &message, std::int32_t steps);
+  // A failure that the run passes over without telling the user: kept in Diagnostics and reported
+  // through OnDiagnostic, for logs.
+  void Diagnose(const std::string &message);
 
   std::u16string GetText(std::int32_t id) const { return Translations.GetText(id); }
   std::u16string GetTextFmt(std::int32_t id, const std::string &a1) const {
@@ -167,18 +160,8 @@ public:
   TJpegPicture Banner;
   TPvTrans Translations;
   TProgressEvent OnProgress;
-
-  // Strings are bytes in the ANSI code page.
-  std::string ProductName;
-  std::int32_t VersionMajor = 0; // 1 after Clear
-  std::int32_t VersionMinor = 0;
-  std::int32_t Build = 0;
-  std::int32_t Release = 0;
-  std::string Publisher;
-  std::string Website;
-  std::string Address;
-  std::string ContactName;
-  std::string ContactEmail;
+  std::function<void(TPvData &sender, const std::string &message)> OnDiagnostic;
+  std::vector<std::string> Diagnostics;
 };
 
 // The installer's data object: the package and the state of an install run.
@@ -191,8 +174,6 @@ public:
   void Clear() override;
   // The package reader.
   void LoadFromStream(TStream &stream) override;
-  // The install run; Windows only.
-  void Execute() override;
 
   TPvInstallFile &AddFile();
   TPvInstallExec &AddExec();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/Streams.h"
+#include "platform/Handles.h"
 #include "platform/OsError.h"
 
 namespace eapack {
@@ -32,7 +33,6 @@ enum class TFileCreation {
 class TWinFile : public TStream {
 public:
   TWinFile(const std::string &path, TFileAccess access, unsigned share, TFileCreation creation);
-  ~TWinFile() override;
 
   std::int64_t Read(void *buffer, std::int64_t count) override;
   std::int64_t Write(const void *buffer, std::int64_t count) override;
@@ -48,11 +48,11 @@ public:
   bool IsOpen() const;
   const std::string &FileName() const { return FileName_; }
   // The HANDLE, for the few calls that need it.
-  void *RawHandle() const { return Handle_; }
+  void *RawHandle() const { return Handle_.Raw(); }
 
 private:
   std::string FileName_;
-  void *Handle_;
+  TFileHandle Handle_;
 };
 
 // True for an existing file (not a folder); False for a folder or nothing.

@@ -10,8 +10,6 @@ namespace eapack {
 
 namespace {
 
-HANDLE H(void *handle) { return static_cast<HANDLE>(handle); }
-
 FILETIME ToFileTime(std::uint64_t t) {
   FILETIME ft;
   ft.dwLowDateTime = static_cast<DWORD>(t);
@@ -58,7 +56,7 @@ bool WideDirectoryExists(const std::wstring &path) {
 // --- TWinFile ---
 
 TWinFile::TWinFile(const std::string &path, TFileAccess access, unsigned share, TFileCreation creation)
-    : FileName_(path), Handle_(INVALID_HANDLE_VALUE) {
+    : FileName_(path) {
   const DWORD desired = access == TFileAccess::Read    ? GENERIC_READ
                         : access == TFileAccess::Write ? GENERIC_WRITE | FILE_READ_ATTRIBUTES
                                                        : GENERIC_READ | GENERIC_WRITE;
@@ -72,25 +70,19 @@ TWinFile::TWinFile(const std::string &path, TFileAccess access, unsigned share, 
   const DWORD disposition = creation == TFileCreation::OpenExisting   ? OPEN_EXISTING
                             : creation == TFileCreation::CreateAlways ? CREATE_ALWAYS
                                                                       : CREATE_NEW;
-  HANDLE h = CreateFileW(AnsiToWide(path).c_str(), desired, shareMode, nullptr, disposition,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
+  Handle_.Reset(CreateFileW(AnsiToWide(path).c_str(), desired, shareMode, nullptr, disposition,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!Handle_) {
     const DWORD error = GetLastError();
     throw EFileError((creation == TFileCreation::OpenExisting ? "Cannot open file " : "Cannot create file ") +
                          Quoted(path),
                      error);
   }
-  Handle_ = h;
 }
 
-TWinFile::~TWinFile() { Close(); }
+void TWinFile::Close() { Handle_.Reset(); }
 
-void TWinFile::Close() {
-  if (H(Handle_) != INVALID_HANDLE_VALUE)
-    CloseHandle(H(std::exchange(Handle_, INVALID_HANDLE_VALUE)));
-}
-
-bool TWinFile::IsOpen() const { return H(Handle_) != INVALID_HANDLE_VALUE; }
+bool TWinFile::IsOpen() const { return Handle_.Valid(); }
 
 std::int64_t TWinFile::Read(void *buffer, std::int64_t count) {
   std::int64_t done = 0;
@@ -98,7 +90,7 @@ std::int64_t TWinFile::Read(void *buffer, std::int64_t count) {
   while (done < count) {
     const DWORD want = static_cast<DWORD>(std::min<std::int64_t>(count - done, 1 << 30));
     DWORD got = 0;
-    if (!ReadFile(H(Handle_), out + done, want, &got, nullptr))
+    if (!ReadFile(Handle_.Raw(), out + done, want, &got, nullptr))
       throw EFileError("Cannot read file " + Quoted(FileName_), GetLastError());
     if (got == 0)
       break;
@@ -113,7 +105,7 @@ std::int64_t TWinFile::Write(const void *buffer, std::int64_t count) {
   while (done < count) {
     const DWORD want = static_cast<DWORD>(std::min<std::int64_t>(count - done, 1 << 30));
     DWORD put = 0;
-    if (!WriteFile(H(Handle_), in + done, want, &put, nullptr) || put == 0)
+    if (!WriteFile(Handle_.Raw(), in + done, want, &put, nullptr) || put == 0)
       throw EFileError("Cannot write file " + Quoted(FileName_), GetLastError());
     done += put;
   }
@@ -127,39 +119,41 @@ std::int64_t TWinFile::Seek(std::int64_t offset, TSeekOrigin origin) {
   LARGE_INTEGER distance;
   distance.QuadPart = offset;
   LARGE_INTEGER result;
-  if (!SetFilePointerEx(H(Handle_), distance, &result, method))
+  if (!SetFilePointerEx(Handle_.Raw(), distance, &result, method))
     throw EFileError("Cannot seek in file " + Quoted(FileName_), GetLastError());
   return result.QuadPart;
 }
 
 std::int64_t TWinFile::GetSize() {
   LARGE_INTEGER size;
-  if (!GetFileSizeEx(H(Handle_), &size))
+  if (!GetFileSizeEx(Handle_.Raw(), &size))
     throw EFileError("Cannot get the size of file " + Quoted(FileName_), GetLastError());
   return size.QuadPart;
 }
 
 void TWinFile::SetTimes(std::uint64_t created, std::uint64_t accessed, std::uint64_t modified) {
   const FILETIME c = ToFileTime(created), a = ToFileTime(accessed), m = ToFileTime(modified);
-  if (!SetFileTime(H(Handle_), &c, &a, &m))
+  if (!SetFileTime(Handle_.Raw(), &c, &a, &m))
     throw EFileError("Cannot set the times of file " + Quoted(FileName_), GetLastError());
 }
 
 namespace {
-BY_HANDLE_FILE_INFORMATION Information(void *handle, const std::string &name) {
+BY_HANDLE_FILE_INFORMATION Information(HANDLE handle, const std::string &name) {
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(H(handle), &info))
+  if (!GetFileInformationByHandle(handle, &info))
     throw EFileError("Cannot read the information of file " + Quoted(name), GetLastError());
   return info;
 }
 } // namespace
 
 std::uint64_t TWinFile::FileIndex() const {
-  const BY_HANDLE_FILE_INFORMATION info = Information(Handle_, FileName_);
+  const BY_HANDLE_FILE_INFORMATION info = Information(Handle_.Raw(), FileName_);
   return static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
 }
 
-std::uint32_t TWinFile::VolumeSerial() const { return Information(Handle_, FileName_).dwVolumeSerialNumber; }
+std::uint32_t TWinFile::VolumeSerial() const {
+  return Information(Handle_.Raw(), FileName_).dwVolumeSerialNumber;
+}
 
 // --- files and folders ---
 

@@ -1,9 +1,15 @@
 #pragma once
 // Move-only owners of Win32 handles. Each owner closes what it holds when it goes; the raw value is
 // reached through Raw() so that every place that hands a handle to the system stands out.
+//
+// The Windows headers stay out, so that the platform layer's classes hold their handles by value
+// and their headers stay free of <windows.h>: the types are spelled as the Windows headers define
+// them (HANDLE is void *, HKEY and HMODULE point to the structs declared below), and HandlesWin.cpp,
+// which checks that they match, defines how each kind is closed.
 #include <utility>
 
-#include "platform/Win.h"
+struct HKEY__;
+struct HINSTANCE__;
 
 namespace eapack {
 
@@ -45,33 +51,33 @@ private:
 };
 
 struct TKernelHandleTraits { // processes, threads, events: null when there is none
-  using Type = HANDLE;
+  using Type = void *;
   static Type Invalid() { return nullptr; }
-  static void Close(Type h) { ::CloseHandle(h); }
+  static void Close(Type h);
 };
 
 struct TFileHandleTraits { // CreateFile: INVALID_HANDLE_VALUE when there is none
-  using Type = HANDLE;
-  static Type Invalid() { return INVALID_HANDLE_VALUE; }
-  static void Close(Type h) { ::CloseHandle(h); }
+  using Type = void *;
+  static Type Invalid();
+  static void Close(Type h);
 };
 
-struct TFindHandleTraits {
-  using Type = HANDLE;
-  static Type Invalid() { return INVALID_HANDLE_VALUE; }
-  static void Close(Type h) { ::FindClose(h); }
+struct TFindHandleTraits { // FindFirstFile: INVALID_HANDLE_VALUE when there is none
+  using Type = void *;
+  static Type Invalid();
+  static void Close(Type h);
 };
 
 struct TRegKeyTraits {
-  using Type = HKEY;
+  using Type = HKEY__ *;
   static Type Invalid() { return nullptr; }
-  static void Close(Type h) { ::RegCloseKey(h); }
+  static void Close(Type h);
 };
 
 struct TLibraryTraits {
-  using Type = HMODULE;
+  using Type = HINSTANCE__ *;
   static Type Invalid() { return nullptr; }
-  static void Close(Type h) { ::FreeLibrary(h); }
+  static void Close(Type h);
 };
 
 using TKernelHandle = TUniqueHandle<TKernelHandleTraits>;

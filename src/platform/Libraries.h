@@ -3,6 +3,8 @@
 // beside the installer (often in a Downloads folder) is never loaded.
 #include <string>
 
+#include "platform/Handles.h"
+
 namespace eapack {
 
 // Makes the system folder the only place LoadLibrary searches; the first thing the program does.
@@ -14,16 +16,13 @@ class TSystemLibrary {
 public:
   // Raises EOSError naming the DLL when it cannot be loaded.
   explicit TSystemLibrary(const std::string &name);
-  TSystemLibrary(const TSystemLibrary &) = delete;
-  TSystemLibrary &operator=(const TSystemLibrary &) = delete;
-  ~TSystemLibrary();
 
   // The address of an export, or null.
   void *Procedure(const char *name) const;
-  void *RawModule() const { return Module_; }
+  void *RawModule() const { return Module_.Raw(); }
 
 private:
-  void *Module_;
+  TLibraryHandle Module_;
 };
 
 } // namespace eapack

@@ -14,10 +14,8 @@ TSystemLibrary::TSystemLibrary(const std::string &name)
     throw EOSError("Cannot load " + Quoted(name) + " from the system folder", GetLastError());
 }
 
-TSystemLibrary::~TSystemLibrary() { FreeLibrary(static_cast<HMODULE>(Module_)); }
-
 void *TSystemLibrary::Procedure(const char *name) const {
-  return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(Module_), name));
+  return reinterpret_cast<void *>(GetProcAddress(Module_.Raw(), name));
 }
 
 } // namespace eapack

@@ -4,11 +4,14 @@
 #include <optional>
 #include <string>
 
+#include "platform/Handles.h"
+
 namespace eapack {
 
 struct TStartOptions {
-  bool Suspended = false; // the first thread waits for Resume
-  bool Hidden = false;    // the program's first window is not shown
+  bool Suspended = false;    // the first thread waits for Resume
+  bool Hidden = false;       // the program's first window is not shown
+  bool IdlePriority = false; // the process and its first thread run only when nothing else does
 };
 
 // A started process; closes its process and thread handles when it goes.
@@ -21,12 +24,6 @@ public:
                                        const std::string &currentFolder, const TStartOptions &options = {},
                                        unsigned long *error = nullptr);
 
-  TProcess(TProcess &&other) noexcept;
-  TProcess &operator=(TProcess &&other) noexcept;
-  TProcess(const TProcess &) = delete;
-  TProcess &operator=(const TProcess &) = delete;
-  ~TProcess();
-
   // Waits for the process to end, `sliceMs` at a time, calling `idle` after each slice in which it
   // did not end. No overall limit.
   void WaitPumping(const std::function<void()> &idle, unsigned sliceMs = 200);
@@ -36,14 +33,15 @@ public:
   std::optional<unsigned long> ExitCode() const;
   unsigned long Id() const { return Id_; }
   void Resume();
-  // Lowers the process to idle priority (the creation flag for it is not honoured everywhere).
+  // Lowers the process and its first thread to idle priority (the creation flag for it is not
+  // honoured everywhere).
   bool SetIdlePriority();
   void Close();
 
 private:
   TProcess(void *process, void *thread, unsigned long id) : Process_(process), Thread_(thread), Id_(id) {}
-  void *Process_ = nullptr;
-  void *Thread_ = nullptr;
+  TKernelHandle Process_;
+  TKernelHandle Thread_;
   unsigned long Id_ = 0;
 };
 

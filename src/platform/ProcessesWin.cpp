@@ -1,4 +1,3 @@
-#include <utility>
 #include <vector>
 
 #include "platform/Processes.h"
@@ -22,40 +21,29 @@ std::optional<TProcess> TProcess::Start(const std::string &application, const st
     startup.wShowWindow = SW_HIDE;
   }
   PROCESS_INFORMATION info{};
-  const DWORD flags = options.Suspended ? CREATE_SUSPENDED : 0;
+  DWORD flags = options.Suspended ? CREATE_SUSPENDED : 0;
+  if (options.IdlePriority)
+    flags |= IDLE_PRIORITY_CLASS;
   if (!CreateProcessW(app.empty() ? nullptr : app.c_str(), lineBuffer.data(), nullptr, nullptr, FALSE, flags,
                       nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
     if (error)
       *error = GetLastError();
     return std::nullopt;
   }
-  return TProcess(info.hProcess, info.hThread, info.dwProcessId);
+  TProcess process(info.hProcess, info.hThread, info.dwProcessId);
+  if (options.IdlePriority)
+    process.SetIdlePriority();
+  return process;
 }
-
-TProcess::TProcess(TProcess &&other) noexcept
-    : Process_(std::exchange(other.Process_, nullptr)), Thread_(std::exchange(other.Thread_, nullptr)),
-      Id_(other.Id_) {}
-
-TProcess &TProcess::operator=(TProcess &&other) noexcept {
-  if (this != &other) {
-    Close();
-    Process_ = std::exchange(other.Process_, nullptr);
-    Thread_ = std::exchange(other.Thread_, nullptr);
-    Id_ = other.Id_;
-  }
-  return *this;
-}
-
-TProcess::~TProcess() { Close(); }
 
 void TProcess::Close() {
-  if (Process_)
-    CloseHandle(std::exchange(Process_, nullptr));
-  if (Thread_)
-    CloseHandle(std::exchange(Thread_, nullptr));
+  Process_.Reset();
+  Thread_.Reset();
 }
 
-bool TProcess::Wait(unsigned ms) { return Process_ && WaitForSingleObject(Process_, ms) != WAIT_TIMEOUT; }
+bool TProcess::Wait(unsigned ms) {
+  return Process_ && WaitForSingleObject(Process_.Raw(), ms) != WAIT_TIMEOUT;
+}
 
 void TProcess::WaitPumping(const std::function<void()> &idle, unsigned sliceMs) {
   while (!Wait(sliceMs))
@@ -65,17 +53,21 @@ void TProcess::WaitPumping(const std::function<void()> &idle, unsigned sliceMs) 
 
 std::optional<unsigned long> TProcess::ExitCode() const {
   DWORD code = 0;
-  if (!Process_ || !GetExitCodeProcess(Process_, &code) || code == STILL_ACTIVE)
+  if (!Process_ || !GetExitCodeProcess(Process_.Raw(), &code) || code == STILL_ACTIVE)
     return std::nullopt;
   return code;
 }
 
 void TProcess::Resume() {
   if (Thread_)
-    ResumeThread(Thread_);
+    ResumeThread(Thread_.Raw());
 }
 
-bool TProcess::SetIdlePriority() { return Process_ && SetPriorityClass(Process_, IDLE_PRIORITY_CLASS); }
+bool TProcess::SetIdlePriority() {
+  const bool process = Process_ && SetPriorityClass(Process_.Raw(), IDLE_PRIORITY_CLASS);
+  const bool thread = Thread_ && SetThreadPriority(Thread_.Raw(), THREAD_PRIORITY_IDLE);
+  return process && thread;
+}
 
 void ProcessPendingMessages() {
   MSG message;

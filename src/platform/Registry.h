@@ -4,9 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/Handles.h"
 #include "platform/OsError.h"
-
-struct HKEY__; // from the Windows headers, which this header leaves out
 
 namespace eapack {
 
@@ -25,12 +24,6 @@ public:
   // Opens the key, creating it and its missing parents. Raises ERegistryError.
   static TRegKey Create(TRegRoot root, const std::string &path, TRegAccess access);
 
-  TRegKey(TRegKey &&other) noexcept;
-  TRegKey &operator=(TRegKey &&other) noexcept;
-  TRegKey(const TRegKey &) = delete;
-  TRegKey &operator=(const TRegKey &) = delete;
-  ~TRegKey();
-
   // A string value (REG_SZ or REG_EXPAND_SZ, returned as stored); nothing when the value does not
   // exist. Raises ERegistryError for a value of another type or a failed read.
   std::optional<std::string> ReadString(const std::string &name) const;
@@ -40,11 +33,11 @@ public:
   bool DeleteValue(const std::string &name);
 
   const std::string &Path() const { return Path_; }
-  HKEY__ *RawKey() const { return Key_; }
+  HKEY__ *RawKey() const { return Key_.Raw(); }
 
 private:
   TRegKey(HKEY__ *key, std::string path) : Key_(key), Path_(std::move(path)) {}
-  HKEY__ *Key_ = nullptr;
+  TRegKeyHandle Key_;
   std::string Path_; // root and path, for messages
 };
 

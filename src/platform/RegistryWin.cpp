@@ -1,4 +1,3 @@
-#include <utility>
 #include <vector>
 
 #include "platform/Handles.h"
@@ -48,31 +47,13 @@ TRegKey TRegKey::Create(TRegRoot root, const std::string &path, TRegAccess acces
   return TRegKey(key, FullName(root, path));
 }
 
-TRegKey::TRegKey(TRegKey &&other) noexcept
-    : Key_(std::exchange(other.Key_, nullptr)), Path_(std::move(other.Path_)) {}
-
-TRegKey &TRegKey::operator=(TRegKey &&other) noexcept {
-  if (this != &other) {
-    if (Key_)
-      RegCloseKey(Key_);
-    Key_ = std::exchange(other.Key_, nullptr);
-    Path_ = std::move(other.Path_);
-  }
-  return *this;
-}
-
-TRegKey::~TRegKey() {
-  if (Key_)
-    RegCloseKey(Key_);
-}
-
 std::optional<std::string> TRegKey::ReadString(const std::string &name) const {
   const std::wstring wideName = AnsiToWide(name);
   std::vector<wchar_t> buffer(256);
   for (;;) {
     DWORD type = 0;
     DWORD bytes = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
-    const LSTATUS status = RegQueryValueExW(Key_, wideName.c_str(), nullptr, &type,
+    const LSTATUS status = RegQueryValueExW(Key_.Raw(), wideName.c_str(), nullptr, &type,
                                             reinterpret_cast<BYTE *>(buffer.data()), &bytes);
     if (status == ERROR_FILE_NOT_FOUND)
       return std::nullopt;
@@ -96,16 +77,16 @@ std::optional<std::string> TRegKey::ReadString(const std::string &name) const {
 
 void TRegKey::WriteString(const std::string &name, const std::string &value) {
   const std::wstring wide = AnsiToWide(value);
-  const LSTATUS status =
-      RegSetValueExW(Key_, AnsiToWide(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE *>(wide.c_str()),
-                     static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
+  const LSTATUS status = RegSetValueExW(Key_.Raw(), AnsiToWide(name).c_str(), 0, REG_SZ,
+                                        reinterpret_cast<const BYTE *>(wide.c_str()),
+                                        static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
   if (status != ERROR_SUCCESS)
     throw ERegistryError("Cannot write registry value " + Quoted(name) + " of " + Quoted(Path_),
                          static_cast<unsigned long>(status));
 }
 
 bool TRegKey::DeleteValue(const std::string &name) {
-  const LSTATUS status = RegDeleteValueW(Key_, AnsiToWide(name).c_str());
+  const LSTATUS status = RegDeleteValueW(Key_.Raw(), AnsiToWide(name).c_str());
   if (status == ERROR_FILE_NOT_FOUND)
     return false;
   if (status != ERROR_SUCCESS)

@@ -1,10 +1,10 @@
 // Self-removal: a batch in a folder of its own under the temporary folder deletes the uninstaller
 // once its process has ended.
-#include <cstdio>
-
+#include "core/Decimal.h"
+#include "core/ScopeGuard.h"
 #include "install/SysFolders.h"
 #include "platform/Files.h"
-#include "platform/Handles.h"
+#include "platform/Processes.h"
 #include "platform/Unicode.h"
 #include "platform/Win.h"
 #include "uninstall/SelfDelete.h"
@@ -19,10 +19,14 @@ namespace {
 std::string TimeStamp() {
   SYSTEMTIME t;
   GetLocalTime(&t);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04u%02u%02u%02u%02u%02u%03u", unsigned{t.wYear}, unsigned{t.wMonth},
-                unsigned{t.wDay}, unsigned{t.wHour}, unsigned{t.wMinute}, unsigned{t.wSecond},
-                unsigned{t.wMilliseconds});
+  std::string text;
+  AppendDecimal(text, t.wYear, 4);
+  AppendDecimal(text, t.wMonth, 2);
+  AppendDecimal(text, t.wDay, 2);
+  AppendDecimal(text, t.wHour, 2);
+  AppendDecimal(text, t.wMinute, 2);
+  AppendDecimal(text, t.wSecond, 2);
+  AppendDecimal(text, t.wMilliseconds, 3);
   return text;
 }
 
@@ -69,8 +73,6 @@ std::string CreateOwnFolder(const std::string &parent, const std::string &stamp,
 } // namespace
 
 bool ScheduleSelfDelete(const std::string &filePath, bool removeFolder) {
-  std::string folder;
-  std::string batchPath;
   try {
     const std::string temp = GetSysFolder(sfTemp, true);
     const std::string system = GetSysFolder(sfSystem, false);
@@ -80,56 +82,47 @@ bool ScheduleSelfDelete(const std::string &filePath, bool removeFolder) {
     if (!security.Valid())
       return false;
     const std::string stamp = TimeStamp();
-    folder = CreateOwnFolder(temp, stamp, security);
+    const std::string folder = CreateOwnFolder(temp, stamp, security);
     if (folder.empty())
       return false;
+    const std::string batchPath = folder + "\\" + stamp + ".bat";
+    // Until the interpreter is on its way, a failure takes the batch and its folder away again.
+    TScopeGuard removeBatch([&] {
+      RemoveFile(batchPath);
+      RemoveFolder(folder);
+    });
 
     TSelfDeleteBatch batch;
     batch.FilePath = filePath;
     const std::string fileFolder = ExtractFileDir(filePath);
     if (removeFolder && !fileFolder.empty())
       batch.FolderPath = IncludeTrailingBackslash(fileFolder, AnsiLeadBytes());
-    batch.BatchPath = folder + "\\" + stamp + ".bat";
+    batch.BatchPath = batchPath;
     batch.BatchFolder = folder;
     batch.SystemFolder = system;
-    batchPath = batch.BatchPath;
     const std::string text = SelfDeleteBatchText(batch);
 
     // Created new and held open against writes and deletion until the interpreter has been made.
     TWinFile file(batch.BatchPath, TFileAccess::Write, kShareRead, TFileCreation::CreateNew);
     file.WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
 
-    const std::wstring cmd = AnsiToWide(system + "\\cmd.exe");
     // /c with the batch in two pairs of quotes: the interpreter strips the outer pair and runs the
-    // quoted path, blanks and all. /d: no AutoRun commands.
-    std::wstring line = L"\"" + cmd + L"\" /d /c \"\"" + AnsiToWide(batch.BatchPath) + L"\"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = SW_HIDE;
-    PROCESS_INFORMATION info{};
-    // The current folder is the temporary folder, so that neither the uninstaller's folder nor the
-    // batch's own is kept in use.
-    if (!CreateProcessW(cmd.c_str(), line.data(), nullptr, nullptr, FALSE,
-                        CREATE_SUSPENDED | IDLE_PRIORITY_CLASS, nullptr, AnsiToWide(temp).c_str(), &startup,
-                        &info)) {
-      file.Close();
-      RemoveFile(batchPath);
-      RemoveFolder(folder);
+    // quoted path, blanks and all. /d: no AutoRun commands. The current folder is the temporary
+    // folder, so that neither the uninstaller's folder nor the batch's own is kept in use.
+    const std::string cmd = system + "\\cmd.exe";
+    TStartOptions options;
+    options.Suspended = true;
+    options.Hidden = true;
+    options.IdlePriority = true;
+    std::optional<TProcess> interpreter =
+        TProcess::Start(cmd, "\"" + cmd + "\" /d /c \"\"" + batch.BatchPath + "\"\"", temp, options);
+    if (!interpreter)
       return false;
-    }
-    TKernelHandle process(info.hProcess);
-    TKernelHandle thread(info.hThread);
     file.Close();
-    SetPriorityClass(process.Raw(), IDLE_PRIORITY_CLASS); // not every system honours the creation flag
-    SetThreadPriority(thread.Raw(), THREAD_PRIORITY_IDLE);
-    ResumeThread(thread.Raw());
+    interpreter->Resume();
+    removeBatch.Release();
     return true;
   } catch (const Exception &) {
-    if (!batchPath.empty())
-      RemoveFile(batchPath);
-    if (!folder.empty())
-      RemoveFolder(folder);
     return false;
   }
 }

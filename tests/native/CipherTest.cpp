@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "TestUtil.h"
 #include "package/Cipher.h"
 #include "package/SubStreams.h"
@@ -160,18 +157,12 @@ TEST(Contents, DeciphersThroughAWindowOfALargerFile) {
   }
 }
 
-Bytes ReadFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in.good()) << path;
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 // The committed fixture was enciphered by an independent AES implementation; every build must
 // produce and read exactly these bytes.
 TEST(Contents, MatchesTheSharedFixture) {
   const TCipherKey key = KeyOf("00112233445566778899aabbccddeeff");
-  const Bytes plain = ReadFile(test::TestData("cipher/plain.bin"));
-  const Bytes stored = ReadFile(test::TestData("cipher/enciphered.bin"));
+  const Bytes plain = test::ReadTestData("cipher/plain.bin");
+  const Bytes stored = test::ReadTestData("cipher/enciphered.bin");
   ASSERT_EQ(plain.size(), 1000u);
   EXPECT_EQ(Encipher(plain, key), stored);
   EXPECT_EQ(Decipher(stored, key), plain);

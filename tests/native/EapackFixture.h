@@ -1,10 +1,7 @@
 #pragma once
-// Shared by the tests of the authoring tool: a small PE image to serve as the stub, scratch folders
-// and file helpers.
+// Shared by the tests of the authoring tool: a small PE image to serve as the stub, the sample
+// product and the command line run in this process.
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,48 +67,6 @@ inline Bytes MakePeImage(std::uint32_t peOffset = 0x80, std::uint32_t sections =
   }
   return image;
 }
-
-inline void WriteFile(const std::filesystem::path &path, const std::string &bytes) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-inline void WriteFile(const std::filesystem::path &path, const Bytes &bytes) {
-  WriteFile(path, std::string(bytes.begin(), bytes.end()));
-}
-inline std::string ReadFile(const std::filesystem::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A folder of its own for one test, removed with everything in it afterwards.
-class TScratch {
-public:
-  TScratch() {
-    std::random_device random;
-    Path_ = std::filesystem::temp_directory_path() / ("eapack-test-" + std::to_string(random()));
-    std::filesystem::create_directories(Path_);
-  }
-  ~TScratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(Path_, ignored);
-  }
-  TScratch(const TScratch &) = delete;
-  TScratch &operator=(const TScratch &) = delete;
-
-  const std::filesystem::path &Path() const { return Path_; }
-  std::string operator/(const std::string &name) const { return (Path_ / name).string(); }
-  // Names of the entries directly in the folder (or in `sub`).
-  std::vector<std::string> List(const std::string &sub = "") const {
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(Path_ / sub))
-      names.push_back(entry.path().filename().string());
-    return names;
-  }
-
-private:
-  std::filesystem::path Path_;
-};
 
 inline std::string SampleFolder() { return std::string(EAPACK_SOURCE_DIR) + "/examples/sample-ea"; }
 

@@ -200,7 +200,7 @@ file = "texts.txt"
   // The translation file's bad line would be a problem: leave it out here.
   WriteFile(Dir_.Path() / "texts.txt", std::string("1=Weiter\n"));
   const TManifest m = LoadManifest(path);
-  EXPECT_EQ(m.Name, "Caf\xC3\xA9 Trader");
+  EXPECT_EQ(m.ProductName, "Caf\xC3\xA9 Trader");
   EXPECT_EQ(m.VersionMajor, 10);
   EXPECT_EQ(m.VersionMinor, 20);
   EXPECT_EQ(m.Build, 17);

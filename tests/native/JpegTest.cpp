@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "PackageBuilder.h"
 #include "TestUtil.h"
@@ -13,11 +11,7 @@ namespace {
 using test::Bytes;
 using test::TRgb;
 
-Bytes ReadFixture(const std::string &name) {
-  std::ifstream in(test::TestData("jpeg/" + name), std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+Bytes ReadFixture(const std::string &name) { return test::ReadTestData("jpeg/" + name); }
 
 TRgb PixelAt(const TJpegPicture &picture, int x, int y) {
   const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.Width()) + x) * 3;

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-
 #include "PackageBuilder.h"
 #include "TestUtil.h"
 #include "package/PvClasses.h"
@@ -463,35 +459,20 @@ TEST(PvData, ProgressReportsEveryMessageWithThePercentage) {
 }
 
 TEST(PvData, LoadFromFileSetsTheFileNameOnlyOnSuccess) {
-  const auto dir =
-      std::filesystem::temp_directory_path() /
-      ("eapack-reader-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-  std::filesystem::create_directories(dir);
-  auto write = [&](const char *name, const Bytes &image) {
-    const std::string path = (dir / name).string();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char *>(image.data()), static_cast<std::streamsize>(image.size()));
-    return path;
-  };
-  const std::string good = write("good.exe", TPackageBuilder().Scrambled(kTagProductName, "Alpha").Finish());
-  const std::string bad = write("bad.exe", TPackageBuilder().Block(kTagBanner, Bytes(10, 1)).Finish());
+  const test::TScratch dir;
+  const std::string good = dir / "good.exe";
+  const std::string bad = dir / "bad.exe";
+  test::WriteFile(good, TPackageBuilder().Scrambled(kTagProductName, "Alpha").Finish());
+  test::WriteFile(bad, TPackageBuilder().Block(kTagBanner, Bytes(10, 1)).Finish());
 
   TPvInstall install;
   install.LoadFromFile(good);
   EXPECT_EQ(install.FileName, good);
   EXPECT_EQ(install.ProductName, "Alpha");
   EXPECT_THROW(install.LoadFromFile(bad), EPictureError);
-  EXPECT_THROW(install.LoadFromFile((dir / "missing.exe").string()), EStreamError);
+  EXPECT_THROW(install.LoadFromFile(dir / "missing.exe"), EStreamError);
   EXPECT_EQ(install.FileName, good);
-  std::filesystem::remove_all(dir);
 }
-
-#ifndef _WIN32
-TEST(PvData, InstallRunNeedsWindows) {
-  TPvInstall install;
-  EXPECT_THROW(install.Execute(), Exception);
-}
-#endif
 
 } // namespace
 } // namespace eapack

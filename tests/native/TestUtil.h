@@ -1,5 +1,12 @@
 #pragma once
+// Shared by the portable tests: bytes, the committed test data, whole files and scratch folders.
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -44,5 +51,57 @@ inline Bytes RandomBytes(std::size_t n, std::uint32_t seed) {
 }
 
 inline std::string TestData(const std::string &name) { return std::string(EAPACK_TEST_DATA) + "/" + name; }
+
+// The whole file; empty, and the test failed, when it cannot be opened.
+inline std::string ReadFile(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in.good()) << path;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A file of the committed test data (tests/data).
+inline Bytes ReadTestData(const std::string &name) {
+  const std::string bytes = ReadFile(TestData(name));
+  return Bytes(bytes.begin(), bytes.end());
+}
+
+// Writes the file anew, making its folders first.
+inline void WriteFile(const std::filesystem::path &path, const std::string &bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+inline void WriteFile(const std::filesystem::path &path, const Bytes &bytes) {
+  WriteFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+// A folder of its own for one test, removed with everything in it afterwards.
+class TScratch {
+public:
+  TScratch() {
+    std::random_device random;
+    Path_ = std::filesystem::temp_directory_path() / ("eapack-test-" + std::to_string(random()));
+    std::filesystem::create_directories(Path_);
+  }
+  ~TScratch() {
+    std::error_code ignored;
+    std::filesystem::remove_all(Path_, ignored);
+  }
+  TScratch(const TScratch &) = delete;
+  TScratch &operator=(const TScratch &) = delete;
+
+  const std::filesystem::path &Path() const { return Path_; }
+  std::string operator/(const std::string &name) const { return (Path_ / name).string(); }
+  // Names of the entries directly in the folder (or in `sub`).
+  std::vector<std::string> List(const std::string &sub = "") const {
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(Path_ / sub))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+private:
+  std::filesystem::path Path_;
+};
 
 } // namespace eapack::test

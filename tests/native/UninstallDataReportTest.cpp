@@ -6,7 +6,7 @@
 #include "EapackFixture.h"
 #include "PackageBuilder.h"
 #include "ProductReport.h"
-#include "uninstall/UninstallData.h"
+#include "package/UninstallData.h"
 
 namespace eapack::test {
 namespace {

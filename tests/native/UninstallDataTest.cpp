@@ -6,10 +6,10 @@
 #include "TestUtil.h"
 #include "core/Exceptions.h"
 #include "package/EncDec.h"
+#include "package/PvUninstall.h"
 #include "package/SubStreams.h"
 #include "package/TagStreams.h"
-#include "uninstall/PvUninstall.h"
-#include "uninstall/UninstallData.h"
+#include "package/UninstallData.h"
 
 namespace eapack {
 namespace {
@@ -254,13 +254,6 @@ TEST(UninstallData, BrokenBannersRaise) {
   } catch (const EPictureError &e) {
     EXPECT_NE(std::string(e.what()).find("uninstall data"), std::string::npos) << e.what();
   }
-}
-
-TEST(UninstallData, UninstallRunNeedsWindowsNatively) {
-#ifndef _WIN32
-  TPvUninstall uninstall;
-  EXPECT_THROW(uninstall.Execute(), Exception);
-#endif
 }
 
 } // namespace

@@ -10,13 +10,13 @@
 #include "native/PackageBuilder.h"
 #include "native/TestUtil.h"
 #include "package/EncDec.h"
+#include "package/PvUninstall.h"
 #include "package/SubStreams.h"
 #include "package/TagStreams.h"
-#include "platform/Handles.h"
+#include "package/UninstallData.h"
 #include "platform/Registry.h"
-#include "uninstall/PvUninstall.h"
 #include "uninstall/SelfDelete.h"
-#include "uninstall/UninstallData.h"
+#include "uninstall/UninstallRun.h"
 #include "windows/InstallTestFixture.h"
 #include "windows/ShellLinkTestSupport.h"
 
@@ -24,14 +24,12 @@ namespace eapack {
 namespace {
 
 using test::Bytes;
+using test::Entries;
 using test::InstallFixture;
-
-Bytes ReadBytes(const std::string &path) {
-  TWinFile file(path, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting);
-  Bytes bytes(static_cast<std::size_t>(file.GetSize()));
-  file.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-  return bytes;
-}
+using test::ReadBytes;
+using test::ReadText;
+using test::WaitFor;
+using test::WriteText;
 
 std::int64_t StartOffset(const std::string &path) {
   TWinFile file(path, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting);
@@ -54,38 +52,17 @@ std::vector<std::pair<std::int32_t, std::string>> RecordedItems(const std::strin
   return items;
 }
 
-std::vector<std::string> RunLogged(TPvData &data) {
+std::vector<std::string> RunLogged(TPvUninstall &data) {
   std::vector<std::string> lines;
   data.OnProgress = [&lines](TPvData &, const std::string &message, std::int32_t) {
     lines.push_back(message);
   };
-  data.Execute();
+  TUninstallRun(data).Execute();
   return lines;
 }
 
 std::string Key(const std::string &product) {
   return "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + product;
-}
-
-// The names in a folder, "." and ".." left out.
-std::vector<std::string> Entries(const std::string &folder) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAW found;
-  TFindHandle find(FindFirstFileW(AnsiToWide(folder + "\\*").c_str(), &found));
-  if (find) {
-    do {
-      const std::wstring name = found.cFileName;
-      if (name != L"." && name != L"..")
-        names.push_back(WideToAnsi(name));
-    } while (FindNextFileW(find.Raw(), &found));
-  }
-  return names;
-}
-
-template <class F> bool WaitFor(F condition, int seconds) {
-  for (int i = 0; i < seconds * 10 && !condition(); ++i)
-    Sleep(100);
-  return condition();
 }
 
 class Cycle : public InstallFixture {
@@ -104,7 +81,7 @@ TEST_F(Cycle, OneFileWithAShortcutIsRecordedInOrderAndRemovedAgain) {
   Load();
   const std::string mt = Temp / "MT4";
   Install.TerminalFolders = {mt};
-  Install.Execute();
+  TInstallRun(Install).Execute();
   EXPECT_EQ(Messages().back(), "Done.");
 
   // The uninstaller: the installer's program part, then the uninstall data of what was recorded.
@@ -191,7 +168,7 @@ TEST_F(Cycle, TwoTerminalsWithDocumentsLinksKeptFilesAndFilesOfTheUser) {
   const std::string mt1 = Temp / "MT4 one", mt2 = Temp / "MT4 two";
   WriteText(mt1 + "\\newer.ex4", "the user's newer copy", kModified + 1);
   Install.TerminalFolders = {mt1, mt2};
-  Install.Execute();
+  TInstallRun(Install).Execute();
 
   // Documents and Internet shortcuts byte for byte; the document links read back.
   EXPECT_EQ(ReadText(App() + "\\License.rtf"), "{\\rtf1 licence\r\n\\par}\r\n");
@@ -252,7 +229,7 @@ TEST_F(Cycle, ASecondInstallationReplacesTheUninstaller) {
   AddFile("{app}\\big.bin", std::string(200000, 'x'));
   Load();
   Install.TerminalFolders = {Temp / "MT4"};
-  Install.Execute();
+  TInstallRun(Install).Execute();
   const std::int64_t firstSize = static_cast<std::int64_t>(ReadBytes(Exe()).size());
 
   // Another installer of the product: a small package, another file.
@@ -269,7 +246,7 @@ TEST_F(Cycle, ASecondInstallationReplacesTheUninstaller) {
   TPvInstall second;
   second.LoadFromFile(setup2);
   second.TerminalFolders = {Temp / "MT4"};
-  second.Execute();
+  TInstallRun(second).Execute();
 
   const Bytes installer = ReadBytes(setup2);
   const Bytes uninstaller = ReadBytes(Exe());

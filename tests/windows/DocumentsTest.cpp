@@ -8,21 +8,15 @@
 #include "install/Documents.h"
 #include "package/PvClasses.h"
 #include "platform/Files.h"
-#include "windows/PlatformTestSupport.h"
 #include "windows/ShellLinkTestSupport.h"
+#include "windows/TestFiles.h"
 
 namespace eapack {
 namespace {
 
 using test::ReadLink;
+using test::ReadText;
 using test::TTempFolder;
-
-std::string ReadAll(const std::string &path) {
-  TWinFile file(path, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting);
-  std::string text(static_cast<std::size_t>(file.GetSize()), '\0');
-  file.ReadBuffer(text.data(), static_cast<std::int64_t>(text.size()));
-  return text;
-}
 
 TEST(DocumentText, LinesEndWithCrLfWhateverTheyEndedWith) {
   const std::pair<std::string, std::string> cases[] = {
@@ -103,8 +97,8 @@ TEST(Documents, WritesEachNonEmptyDocumentWithItsShortcutInOrder) {
                                                "Copying file " + news + " ...",
                                                "Creating shortcut " + f.Menu + "\\What's New.lnk ..."}));
   EXPECT_EQ(f.Install.ProgressPos, 4);
-  EXPECT_EQ(ReadAll(readme), "{\\rtf1 info\r\n}\r\n");
-  EXPECT_EQ(ReadAll(news), "{\\rtf1 news\r\n}\r\n");
+  EXPECT_EQ(ReadText(readme), "{\\rtf1 info\r\n}\r\n");
+  EXPECT_EQ(ReadText(news), "{\\rtf1 news\r\n}\r\n");
   EXPECT_FALSE(FileExists(f.App + "\\License.rtf"));
   EXPECT_FALSE(FileExists(f.Menu + "\\License.lnk"));
 
@@ -125,7 +119,7 @@ TEST(Documents, AnExistingDocumentIsReplacedAndAnUnwritableOneRaises) {
     old.WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
   }
   WriteDocument(f.Install, f.App + "\\License.rtf", f.Menu + "\\License.lnk", "new");
-  EXPECT_EQ(ReadAll(f.App + "\\License.rtf"), "new\r\n");
+  EXPECT_EQ(ReadText(f.App + "\\License.rtf"), "new\r\n");
 
   // A folder in the document's place: the file cannot be created, and the run ends there.
   ForceDirectories(f.App + "\\Readme.rtf");
@@ -145,8 +139,8 @@ TEST(WebLinks, WebsiteThenContactAsInternetShortcuts) {
   EXPECT_EQ(f.Items(), (std::vector<std::string>{website, contact}));
   EXPECT_EQ(f.Lines, (std::vector<std::string>{"Creating shortcut " + website + " ...",
                                                "Creating shortcut " + contact + " ..."}));
-  EXPECT_EQ(ReadAll(website), "[InternetShortcut]\r\nURL=http://www.example.com\r\n\r\n");
-  EXPECT_EQ(ReadAll(contact), "[InternetShortcut]\r\nURL=mailto:Support <support@example.com>\r\n\r\n");
+  EXPECT_EQ(ReadText(website), "[InternetShortcut]\r\nURL=http://www.example.com\r\n\r\n");
+  EXPECT_EQ(ReadText(contact), "[InternetShortcut]\r\nURL=mailto:Support <support@example.com>\r\n\r\n");
 }
 
 TEST(WebLinks, NothingForBlankOrBareAddressesAndABlankPublisherNamesTheFile) {
@@ -165,8 +159,8 @@ TEST(WebLinks, NothingForBlankOrBareAddressesAndABlankPublisherNamesTheFile) {
   f.Install.Website = "example.org";
   f.Install.ContactEmail = "a@example.org";
   WriteWebLinks(f.Install, f.Menu);
-  EXPECT_EQ(ReadAll(f.Menu + "\\ Website.url"), "[InternetShortcut]\r\nURL=http://example.org\r\n\r\n");
-  EXPECT_EQ(ReadAll(f.Menu + "\\Contact Email.url"),
+  EXPECT_EQ(ReadText(f.Menu + "\\ Website.url"), "[InternetShortcut]\r\nURL=http://example.org\r\n\r\n");
+  EXPECT_EQ(ReadText(f.Menu + "\\Contact Email.url"),
             "[InternetShortcut]\r\nURL=mailto:a@example.org\r\n\r\n");
 }
 

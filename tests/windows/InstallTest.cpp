@@ -10,6 +10,8 @@ namespace eapack {
 namespace {
 
 using test::InstallFixture;
+using test::ReadText;
+using test::WriteText;
 
 std::uint64_t FileTimeOf(const std::string &path, bool creation) {
   TWinFile file(path, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting);
@@ -186,7 +188,7 @@ TEST_F(InstallFixture, EmptyProductNameIsRefusedBeforeAnythingIsWritten) {
   Load();
   Install.TerminalFolders = {Temp / "MT4"};
   try {
-    Install.Execute();
+    TInstallRun(Install).Execute();
     FAIL() << "no error";
   } catch (const EInstallError &e) {
     EXPECT_NE(std::string(e.what()).find("names no product"), std::string::npos) << e.what();
@@ -203,16 +205,69 @@ TEST_F(InstallFixture, BrokenContentsEndTheRunAndLeaveNoHalfFile) {
   Load();
   Install.Files[1]->DataSize -= 16; // the final block is missing: its last full block is taken for it
   Install.TerminalFolders = {Temp / "MT4"};
-  EXPECT_THROW(Install.Execute(), ECipherException);
+  EXPECT_THROW(TInstallRun(Install).Execute(), ECipherException);
   EXPECT_EQ(ReadText(Temp / "MT4\\good.ex4"), "good");
   EXPECT_FALSE(FileExists(Temp / "MT4\\broken.ex4"));
+}
+
+TEST_F(InstallFixture, MissingOrMisplacedContentsAreAnInvalidFormat) {
+  AddFile("{metatrader}\\a.ex4", "a");
+  AddRecorder("{temp}rec.exe", 1, "");
+  Load();
+  Install.TerminalFolders = {Temp / "MT4"};
+  struct TCase {
+    std::int32_t Offset, Size;
+  };
+  const TCase cases[] = {{0, 0}, {-16, 16}, {-32, 16}, {5, -6}};
+  for (bool program : {false, true}) {
+    for (const TCase &c : cases) {
+      TPvInstall install;
+      install.LoadFromFile(Install.FileName);
+      install.TerminalFolders = Install.TerminalFolders;
+      std::int32_t &offset = program ? install.Execs[0]->DataOffset : install.Files[0]->DataOffset;
+      std::int32_t &size = program ? install.Execs[0]->DataSize : install.Files[0]->DataSize;
+      offset = c.Offset;
+      size = c.Size;
+      try {
+        TInstallRun(install).Execute();
+        ADD_FAILURE() << "offset " << c.Offset << ", size " << c.Size << ": no error";
+      } catch (const ECipherException &e) {
+        EXPECT_STREQ(e.what(), "Invalid file format");
+      } catch (const std::exception &e) {
+        ADD_FAILURE() << "offset " << c.Offset << ", size " << c.Size << ": " << e.what();
+      }
+    }
+  }
+}
+
+TEST_F(InstallFixture, FolderInTheWayOfAProgramEndsTheRunUntouched) {
+  AddRecorder("{temp}rec.exe", 1, "");
+  Load();
+  const std::string folder = Temp / "tmp\\rec.exe";
+  ForceDirectories(folder);
+  WriteText(folder + "\\kept.txt", "kept");
+  // Windows keeps a read-only flag on a folder (Wine does not): it must not be cleared.
+  SetFileAttributesW(AnsiToWide(folder).c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_THROW(TInstallRun(Install).Execute(), EFileError);
+  const std::optional<std::uint32_t> attributes = FileAttributes(folder);
+  ASSERT_TRUE(attributes);
+  EXPECT_TRUE(*attributes & kAttributeDirectory);
+  EXPECT_EQ(ReadText(folder + "\\kept.txt"), "kept");
+  const std::string probe = Temp / "probe";
+  ForceDirectories(probe);
+  SetFileAttributesW(AnsiToWide(probe).c_str(), FILE_ATTRIBUTE_READONLY);
+  if (*FileAttributes(probe) & kAttributeReadOnly) { // the system keeps the flag on folders
+    EXPECT_TRUE(*attributes & kAttributeReadOnly) << "the folder's read-only flag was cleared";
+  }
+  SetFileAttributesW(AnsiToWide(probe).c_str(), FILE_ATTRIBUTE_NORMAL);
+  SetFileAttributesW(AnsiToWide(folder).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(InstallFixture, TargetWithoutFolderEndsTheRun) {
   AddFile("nofolder.txt", "x");
   Load();
   Install.TerminalFolders = {Temp / "MT4"};
-  EXPECT_THROW(Install.Execute(), EInstallError);
+  EXPECT_THROW(TInstallRun(Install).Execute(), EInstallError);
 }
 
 int gServed = 0;
@@ -344,7 +399,7 @@ TEST_F(InstallFixture, MissingPackageFileEndsTheRun) {
   AddFile("{app}\\a.txt", "a");
   Load();
   Install.FileName = Temp / "gone.exe";
-  EXPECT_THROW(Install.Execute(), EFileError);
+  EXPECT_THROW(TInstallRun(Install).Execute(), EFileError);
   EXPECT_FALSE(FileExists(Temp / "ProgramFiles\\Alpha\\a.txt"));
 }
 

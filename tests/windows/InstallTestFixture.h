@@ -91,23 +91,6 @@ protected:
     return messages;
   }
 
-  static std::string ReadText(const std::string &path) {
-    TWinFile file(path, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting);
-    std::string text(static_cast<std::size_t>(file.GetSize()), '\0');
-    file.ReadBuffer(text.data(), static_cast<std::int64_t>(text.size()));
-    return text;
-  }
-
-  static void WriteText(const std::string &path, const std::string &text, std::uint64_t modified = 0) {
-    ForceDirectories(ExtractFileDir(path));
-    {
-      TWinFile file(path, TFileAccess::Write, kShareRead, TFileCreation::CreateAlways);
-      file.WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
-    }
-    if (modified)
-      SetFileTimes(path, modified, modified, modified);
-  }
-
   // The lines that the recorder wrote next to `program`, each "command line|folder".
   static std::vector<std::string> Recorded(const std::string &program) {
     std::vector<std::string> lines;

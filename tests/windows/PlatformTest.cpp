@@ -15,11 +15,7 @@ namespace {
 
 using test::TRegistryOverride;
 using test::TTempFolder;
-
-void WriteText(const std::string &path, const std::string &text) {
-  TWinFile file(path, TFileAccess::Write, kShareRead, TFileCreation::CreateAlways);
-  file.WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
-}
+using test::WriteText;
 
 TEST(PlatformFiles, ForceDirectoriesMakesEveryMissingParent) {
   TTempFolder temp;

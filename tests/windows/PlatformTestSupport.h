@@ -1,103 +1,98 @@
 #pragma once
-// Fixtures of the Windows tests: a temporary folder per test and the registry roots pointed at a
-// temporary key per test, so that nothing touches the prefix's real folders and settings.
+// Fixtures of the Windows tests: the registry roots pointed at a temporary key per test, and (from
+// TestFiles.h) a temporary folder per test, so that nothing touches the prefix's real folders and
+// settings.
+#include <gtest/gtest.h>
+
 #include <atomic>
+#include <stdexcept>
 #include <string>
 
+#include "core/ScopeGuard.h"
+#include "platform/Handles.h"
 #include "platform/Unicode.h"
 #include "platform/Win.h"
+#include "windows/TestFiles.h"
 
 namespace eapack::test {
 
-// Deletes a folder tree (files made read-only included).
-inline void DeleteTree(const std::wstring &path) {
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = data.cFileName;
-      if (name == L"." || name == L"..")
-        continue;
-      const std::wstring child = path + L"\\" + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        DeleteTree(child);
-      } else {
-        SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(child.c_str());
-      }
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-  }
-  RemoveDirectoryW(path.c_str());
-}
-
-// A new empty folder under the temporary folder, removed with everything in it at the end.
-class TTempFolder {
-public:
-  TTempFolder() {
-    static std::atomic<int> counter{0};
-    wchar_t temp[MAX_PATH + 1];
-    GetTempPathW(MAX_PATH + 1, temp);
-    for (;;) {
-      Path_ = std::wstring(temp) + L"eapack-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-              std::to_wstring(counter++);
-      if (CreateDirectoryW(Path_.c_str(), nullptr))
-        break;
-    }
-  }
-  TTempFolder(const TTempFolder &) = delete;
-  TTempFolder &operator=(const TTempFolder &) = delete;
-  ~TTempFolder() { DeleteTree(Path_); }
-
-  // ANSI, without a trailing backslash.
-  std::string Path() const { return WideToAnsi(Path_); }
-  std::string operator/(const std::string &name) const { return Path() + "\\" + name; }
-
-private:
-  std::wstring Path_;
-};
-
 // Points HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE of this process at two fresh keys for the
-// fixture's lifetime; the keys are deleted at the end.
+// fixture's lifetime; the keys are deleted at the end. Every call is checked, and the redirection
+// is seen to take before the test goes on: otherwise the constructor throws, which fails the test
+// before it can write the prefix's real keys.
 class TRegistryOverride {
 public:
   TRegistryOverride() {
     static std::atomic<int> counter{0};
     Base_ = L"Software\\eapack-tests\\" + std::to_wstring(GetCurrentProcessId()) + L"-" +
             std::to_wstring(counter++);
-    RegCreateKeyExW(HKEY_CURRENT_USER, (Base_ + L"\\HKCU").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                    &User_, nullptr);
-    RegCreateKeyExW(HKEY_CURRENT_USER, (Base_ + L"\\HKLM").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                    &Machine_, nullptr);
-    RegOverridePredefKey(HKEY_CURRENT_USER, User_);
-    RegOverridePredefKey(HKEY_LOCAL_MACHINE, Machine_);
+    // Half a redirection is not left behind for the tests that follow.
+    TScopeGuard undo([this] { Restore(false); });
+    // Both keys are made before either root is redirected, below the real HKEY_CURRENT_USER.
+    CreateKey(Base_ + L"\\HKCU", User_);
+    CreateKey(Base_ + L"\\HKLM", Machine_);
+    Redirect(HKEY_CURRENT_USER, User_, "HKEY_CURRENT_USER");
+    Redirect(HKEY_LOCAL_MACHINE, Machine_, "HKEY_LOCAL_MACHINE");
+    undo.Release();
   }
   TRegistryOverride(const TRegistryOverride &) = delete;
   TRegistryOverride &operator=(const TRegistryOverride &) = delete;
-  ~TRegistryOverride() {
-    RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-    RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
-    RegCloseKey(User_);
-    RegCloseKey(Machine_);
-    RegDeleteTreeW(HKEY_CURRENT_USER, Base_.c_str());
-    RegDeleteKeyW(HKEY_CURRENT_USER, Base_.c_str());
-  }
+  ~TRegistryOverride() { Restore(true); }
 
   // Writes a string value below the overridden root (path relative to it).
   static void SetString(HKEY root, const std::wstring &path, const std::wstring &name,
                         const std::wstring &value, DWORD type = REG_SZ) {
-    HKEY key = nullptr;
-    RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &key,
-                    nullptr);
-    RegSetValueExW(key, name.c_str(), 0, type, reinterpret_cast<const BYTE *>(value.c_str()),
-                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(key);
+    TRegKeyHandle key;
+    Check(RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr,
+                          key.Receive(), nullptr),
+          "create the test key " + WideToAnsi(path));
+    Check(RegSetValueExW(key.Raw(), name.c_str(), 0, type, reinterpret_cast<const BYTE *>(value.c_str()),
+                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
+          "write the test value " + WideToAnsi(name));
   }
 
 private:
+  static void Check(LSTATUS status, const std::string &what) {
+    if (status != ERROR_SUCCESS)
+      throw std::runtime_error("Registry override: cannot " + what + " (" +
+                               SystemErrorMessage(static_cast<unsigned long>(status)) + ")");
+  }
+
+  static void CreateKey(const std::wstring &path, TRegKeyHandle &key) {
+    Check(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                          key.Receive(), nullptr),
+          "create the key " + WideToAnsi(path));
+  }
+
+  // Redirects the root and proves it: a value set in the key must be seen through the root.
+  static void Redirect(HKEY root, const TRegKeyHandle &key, const std::string &rootName) {
+    Check(RegOverridePredefKey(root, key.Raw()), "redirect " + rootName);
+    const wchar_t *const mark = L"eapack-redirected";
+    const DWORD one = 1;
+    Check(RegSetValueExW(key.Raw(), mark, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&one), sizeof one),
+          "mark the key of " + rootName);
+    Check(RegQueryValueExW(root, mark, nullptr, nullptr, nullptr, nullptr),
+          "see the redirection of " + rootName + " take");
+    Check(RegDeleteValueW(key.Raw(), mark), "remove the mark of " + rootName);
+  }
+
+  // Puts the roots back and deletes the keys; `report`: a call that fails fails the test.
+  void Restore(bool report) {
+    const auto check = [report](LSTATUS status, const char *what) {
+      if (report) {
+        EXPECT_EQ(status, ERROR_SUCCESS) << "Registry override: cannot " << what;
+      }
+    };
+    check(RegOverridePredefKey(HKEY_CURRENT_USER, nullptr), "restore HKEY_CURRENT_USER");
+    check(RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr), "restore HKEY_LOCAL_MACHINE");
+    User_.Reset();
+    Machine_.Reset();
+    check(RegDeleteTreeW(HKEY_CURRENT_USER, Base_.c_str()), "delete the test keys");
+  }
+
   std::wstring Base_;
-  HKEY User_ = nullptr;
-  HKEY Machine_ = nullptr;
+  TRegKeyHandle User_;
+  TRegKeyHandle Machine_;
 };
 
 } // namespace eapack::test

@@ -7,19 +7,20 @@
 
 #include "install/SysFolders.h"
 #include "platform/Files.h"
-#include "platform/Handles.h"
 #include "platform/Processes.h"
 #include "platform/Unicode.h"
 #include "platform/Win.h"
 #include "uninstall/SelfDelete.h"
-#include "windows/PlatformTestSupport.h"
+#include "windows/TestFiles.h"
 
 #include <sddl.h> // after the Windows headers it builds on
 
 namespace eapack {
 namespace {
 
+using test::Entries;
 using test::TTempFolder;
+using test::WaitFor;
 
 // Points TMP and TEMP of this process (and so of the processes it starts) at a folder for the
 // fixture's lifetime.
@@ -43,31 +44,6 @@ public:
 private:
   std::vector<std::pair<const wchar_t *, std::optional<std::wstring>>> Saved_;
 };
-
-// The names in a folder, "." and ".." left out.
-std::vector<std::string> Entries(const std::string &folder) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAW data;
-  TFindHandle find(FindFirstFileW(AnsiToWide(folder + "\\*").c_str(), &data));
-  if (find) {
-    do {
-      const std::wstring name = data.cFileName;
-      if (name != L"." && name != L"..")
-        names.push_back(WideToAnsi(name));
-    } while (FindNextFileW(find.Raw(), &data));
-  }
-  return names;
-}
-
-// Waits up to `seconds` for the condition.
-template <class F> bool WaitFor(F condition, int seconds) {
-  for (int i = 0; i < seconds * 10; ++i) {
-    if (condition())
-      return true;
-    Sleep(100);
-  }
-  return condition();
-}
 
 // A running copy of the lingering program at `path`, ending after `ms`.
 TProcess StartLingering(const std::string &path, unsigned ms) {

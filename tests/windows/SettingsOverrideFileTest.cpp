@@ -5,25 +5,14 @@
 
 #include "install/SettingsOverride.h"
 #include "platform/Files.h"
-#include "windows/PlatformTestSupport.h"
+#include "windows/TestFiles.h"
 
 namespace eapack {
 namespace {
 
+using test::ReadBytes;
 using test::TTempFolder;
-
-std::vector<std::uint8_t> ReadAll(const std::string &path) {
-  TWinFile file(path, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.GetSize()));
-  file.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-  return bytes;
-}
-
-void WriteAll(const std::string &path, const std::vector<std::uint8_t> &bytes) {
-  ForceDirectories(ExtractFileDir(path));
-  TWinFile file(path, TFileAccess::Write, kShareRead, TFileCreation::CreateAlways);
-  file.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-}
+using test::WriteBytes;
 
 TEST(SettingsOverrideFile, MakesTheConfigFolderAndTheDefaultRecord) {
   TTempFolder temp;
@@ -31,7 +20,7 @@ TEST(SettingsOverrideFile, MakesTheConfigFolderAndTheDefaultRecord) {
   std::string settings = "1";
   OverrideSettings(settings, terminal);
   EXPECT_EQ(settings, "1       "); // lengthened in place
-  const auto bytes = ReadAll(terminal + "\\config\\experts.ini");
+  const auto bytes = ReadBytes(terminal + "\\config\\experts.ini");
   TSettingsRecord expected = DefaultSettingsRecord();
   expected[4] = 1;
   EXPECT_EQ(bytes, std::vector<std::uint8_t>(expected.begin(), expected.end()));
@@ -42,21 +31,21 @@ TEST(SettingsOverrideFile, ReadOnlyLongerFileIsRewrittenTo292Bytes) {
   TTempFolder temp;
   const std::string path = temp / "MT4\\config\\experts.ini";
   std::vector<std::uint8_t> old(500, 0x33);
-  WriteAll(path, old);
+  WriteBytes(path, old);
   SetFileAttributesW(AnsiToWide(path).c_str(), FILE_ATTRIBUTE_READONLY);
   std::string settings = "        ";
   OverrideSettings(settings, temp / "MT4");
-  EXPECT_EQ(ReadAll(path), std::vector<std::uint8_t>(kSettingsRecordSize, 0x33));
+  EXPECT_EQ(ReadBytes(path), std::vector<std::uint8_t>(kSettingsRecordSize, 0x33));
   EXPECT_FALSE(FileAttributes(path).value_or(0) & kAttributeReadOnly);
 }
 
 TEST(SettingsOverrideFile, ShortFileIsCompletedFromTheDefault) {
   TTempFolder temp;
   const std::string path = temp / "MT4\\config\\experts.ini";
-  WriteAll(path, std::vector<std::uint8_t>(100, 0x55));
+  WriteBytes(path, std::vector<std::uint8_t>(100, 0x55));
   std::string settings = "0";
   OverrideSettings(settings, temp / "MT4");
-  const auto bytes = ReadAll(path);
+  const auto bytes = ReadBytes(path);
   ASSERT_EQ(bytes.size(), kSettingsRecordSize);
   EXPECT_EQ(bytes[4], 0);
   EXPECT_EQ(bytes[99], 0x55);
@@ -66,7 +55,7 @@ TEST(SettingsOverrideFile, ShortFileIsCompletedFromTheDefault) {
 TEST(SettingsOverrideFile, FileHeldByTheTerminalIsAnError) {
   TTempFolder temp;
   const std::string path = temp / "MT4\\config\\experts.ini";
-  WriteAll(path, std::vector<std::uint8_t>(292, 1));
+  WriteBytes(path, std::vector<std::uint8_t>(292, 1));
   TWinFile held(path, TFileAccess::ReadWrite, kShareNone, TFileCreation::OpenExisting);
   std::string settings = "1";
   EXPECT_THROW(OverrideSettings(settings, temp / "MT4"), EFileError);

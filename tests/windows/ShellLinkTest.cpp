@@ -3,19 +3,15 @@
 
 #include "install/ShellLink.h"
 #include "platform/Files.h"
-#include "windows/PlatformTestSupport.h"
 #include "windows/ShellLinkTestSupport.h"
+#include "windows/TestFiles.h"
 
 namespace eapack {
 namespace {
 
 using test::ReadLink;
 using test::TTempFolder;
-
-void WriteText(const std::string &path, const std::string &text) {
-  TWinFile file(path, TFileAccess::Write, kShareRead, TFileCreation::CreateAlways);
-  file.WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
-}
+using test::WriteText;
 
 TEST(ShellLink, DefaultsAndTheTwoFieldsTheInstallerSets) {
   TTempFolder temp;

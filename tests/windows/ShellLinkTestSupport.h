@@ -57,7 +57,7 @@ inline std::optional<TLinkFields> ReadLink(const std::string &linkPath) {
                                  OPEN_EXISTING, 0, nullptr));
   std::uint8_t header[64] = {};
   DWORD got = 0;
-  if (handle && ReadFile(handle.Raw(), header, sizeof header, &got, nullptr) && got == sizeof header)
+  if (handle && ::ReadFile(handle.Raw(), header, sizeof header, &got, nullptr) && got == sizeof header)
     fields.ShowCommand = header[60] | header[61] << 8 | header[62] << 16 | header[63] << 24;
   WORD hotkey = 0;
   link->GetHotkey(&hotkey);

@@ -44,6 +44,7 @@ protected:
     });
     Label->SetOnException(
         [this](TUniLinkLabel &, const std::exception &error) { Errors.push_back(error.what()); });
+    Label->Loaded();
     Pump();
   }
   void TearDown() override {
@@ -179,6 +180,17 @@ TEST_F(UniLinkLabelWin, HotLinksRedrawInTheirColourAndTheCursorBecomesTheHand) {
   Send(WM_LBUTTONUP, 0, At(On(0)));
   EXPECT_EQ(CountPixels(LinkRect(1), clRed), 0);
   EXPECT_EQ(Got, (Clicks{{0, u"here"}}));
+}
+
+TEST_F(UniLinkLabelWin, OffALinkTheCursorIsTheOneTheOwnerSetBeforeLoaded) {
+  constexpr TCursor kOwnersCursor = 7;
+  Label->SetCursor(kOwnersCursor);
+  Label->Loaded();
+  Show(u"Look <link>here</link>.");
+  Send(WM_MOUSEMOVE, 0, At(On(0)));
+  EXPECT_EQ(Label->GetCursor(), crLinkHand);
+  Send(WM_MOUSEMOVE, 0, MAKELPARAM(1, 100));
+  EXPECT_EQ(Label->GetCursor(), kOwnersCursor);
 }
 
 TEST_F(UniLinkLabelWin, CarriesTheHandCursorResource) {

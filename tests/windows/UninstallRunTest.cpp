@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "install/Uninstaller.h"
+#include "package/PvUninstall.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
-#include "uninstall/PvUninstall.h"
+#include "uninstall/UninstallRun.h"
 #include "windows/PlatformTestSupport.h"
 
 namespace eapack {
@@ -15,11 +16,7 @@ namespace {
 
 using test::TRegistryOverride;
 using test::TTempFolder;
-
-void WriteText(const std::string &path, const std::string &text) {
-  TWinFile file(path, TFileAccess::Write, kShareRead, TFileCreation::CreateAlways);
-  file.WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
-}
+using test::WriteText;
 
 struct TLine {
   std::string Message;
@@ -36,7 +33,7 @@ std::vector<TLine> RunUninstall(TPvUninstall &uninstall) {
   uninstall.OnProgress = [&lines](TPvData &, const std::string &message, std::int32_t percent) {
     lines.push_back({message, percent});
   };
-  uninstall.Execute();
+  TUninstallRun(uninstall).Execute();
   return lines;
 }
 

@@ -8,10 +8,10 @@
 #include "install/Uninstaller.h"
 #include "native/TestUtil.h"
 #include "package/PvClasses.h"
+#include "package/PvUninstall.h"
+#include "package/UninstallData.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
-#include "uninstall/PvUninstall.h"
-#include "uninstall/UninstallData.h"
 #include "windows/PlatformTestSupport.h"
 #include "windows/ShellLinkTestSupport.h"
 
@@ -19,20 +19,10 @@ namespace eapack {
 namespace {
 
 using test::Bytes;
+using test::ReadBytes;
 using test::TRegistryOverride;
 using test::TTempFolder;
-
-Bytes ReadAll(const std::string &path) {
-  TWinFile file(path, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting);
-  Bytes bytes(static_cast<std::size_t>(file.GetSize()));
-  file.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-  return bytes;
-}
-
-void WriteAll(const std::string &path, const Bytes &bytes) {
-  TWinFile file(path, TFileAccess::Write, kShareRead, TFileCreation::CreateAlways);
-  file.WriteBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-}
+using test::WriteBytes;
 
 // The values of a key below HKEY_LOCAL_MACHINE as name=value (name?=value for a type other than
 // REG_SZ), sorted by name: Wine lists them so, whatever the order they were written in.
@@ -75,7 +65,7 @@ struct TFixture {
       Stub[136 + i] = static_cast<std::uint8_t>(Stub.size() >> (8 * i));
     Bytes installer = test::RandomBytes(Stub.size() + packageSize, 12);
     std::copy(Stub.begin(), Stub.end(), installer.begin());
-    WriteAll(Temp / "setup.exe", installer);
+    WriteBytes(Temp / "setup.exe", installer);
     Install.Clear();
     Install.FileName = Temp / "setup.exe";
     Install.ProductName = "Alpha";
@@ -103,7 +93,7 @@ TEST(Uninstaller, WritesTheProgramPartWithTheDataRegistersItAndLinksIt) {
 
   EXPECT_EQ(f.Lines, (std::vector<std::string>{"Creating unistaller ...", "Registering unistaller ..."}));
   EXPECT_EQ(f.Install.InstalledItems.back(), (TInstalledItem{f.Link, kItemFile}));
-  EXPECT_EQ(ReadAll(f.Exe), f.Expected());
+  EXPECT_EQ(ReadBytes(f.Exe), f.Expected());
   EXPECT_FALSE(FileExists(f.App + "\\Uninstall.tmp"));
 
   TPvUninstall uninstall;
@@ -129,10 +119,10 @@ TEST(Uninstaller, ASecondInstallationReplacesTheFileAndTheValues) {
   // Another installer of the product with a much smaller package, which recorded other items.
   Bytes installer = f.Stub;
   installer.resize(installer.size() + 20, 0x5A);
-  WriteAll(f.Install.FileName, installer);
+  WriteBytes(f.Install.FileName, installer);
   f.Install.InstalledItems = {{f.Temp / "only.txt", kItemFile}};
   CreateUninstaller(f.Install, f.Exe, f.Link);
-  EXPECT_EQ(ReadAll(f.Exe), f.Expected());
+  EXPECT_EQ(ReadBytes(f.Exe), f.Expected());
   TPvUninstall uninstall;
   uninstall.LoadFromFile(f.Exe);
   EXPECT_EQ(uninstall.FilesToRemove, (std::vector<std::string>{f.Temp / "only.txt", f.Link}));
@@ -144,27 +134,31 @@ TEST(Uninstaller, ASecondInstallationReplacesTheFileAndTheValues) {
 TEST(Uninstaller, AnUninstallerInUseStaysAndTheRunGoesOn) {
   TFixture f;
   ForceDirectories(f.App);
-  WriteAll(f.Exe, {'o', 'l', 'd'});
+  WriteBytes(f.Exe, {'o', 'l', 'd'});
   {
     // Open as a running program is: nobody may delete it.
     TWinFile running(f.Exe, TFileAccess::Read, kShareRead, TFileCreation::OpenExisting);
     EXPECT_NO_THROW(CreateUninstaller(f.Install, f.Exe, f.Link));
   }
-  EXPECT_EQ(ReadAll(f.Exe), (Bytes{'o', 'l', 'd'}));
-  EXPECT_EQ(ReadAll(f.App + "\\Uninstall.tmp"), f.Expected()) << "left beside the old one";
+  EXPECT_EQ(ReadBytes(f.Exe), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(ReadBytes(f.App + "\\Uninstall.tmp"), f.Expected()) << "left beside the old one";
   EXPECT_EQ(f.Lines.size(), 2u);
+  ASSERT_EQ(f.Install.Diagnostics.size(), 1u) << "silent to the user, but kept for the log";
+  EXPECT_NE(f.Install.Diagnostics[0].find("Uninstall.exe\" was not written"), std::string::npos)
+      << f.Install.Diagnostics[0];
   EXPECT_EQ(Values(Key("Alpha")).size(), 3u);
   EXPECT_TRUE(FileExists(f.Link));
 }
 
 TEST(Uninstaller, AnInstallerWithoutAValidProgramPartWritesNoUninstaller) {
   TFixture f;
-  Bytes broken = ReadAll(f.Install.FileName);
+  Bytes broken = ReadBytes(f.Install.FileName);
   broken[137] = 0x7F; // a program part longer than the file
-  WriteAll(f.Install.FileName, broken);
+  WriteBytes(f.Install.FileName, broken);
   EXPECT_NO_THROW(CreateUninstaller(f.Install, f.Exe, f.Link));
   EXPECT_FALSE(FileExists(f.Exe));
   EXPECT_FALSE(FileExists(f.App + "\\Uninstall.tmp"));
+  EXPECT_EQ(f.Install.Diagnostics.size(), 1u);
   EXPECT_EQ(Values(Key("Alpha")).size(), 3u);
 }
 

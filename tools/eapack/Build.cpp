@@ -5,6 +5,7 @@
 #include "AnsiText.h"
 #include "Documents.h"
 #include "ToolPlatform.h"
+#include "core/ScopeGuard.h"
 #include "core/Streams.h"
 #include "package/StubImage.h"
 #include "package/SubStreams.h"
@@ -75,16 +76,10 @@ std::uint64_t TimeOr(const std::optional<std::uint64_t> &given, const std::strin
 }
 
 void FillWriter(const TManifest &m, TPackageWriter &w) {
-  w.ProductName = Ansi(m.Name);
-  w.VersionMajor = m.VersionMajor;
-  w.VersionMinor = m.VersionMinor;
-  w.Build = m.Build;
-  w.Release = m.Release;
-  w.Publisher = Ansi(m.Publisher);
-  w.Website = Ansi(m.Website);
-  w.Address = Ansi(m.Address);
-  w.ContactName = Ansi(m.ContactName);
-  w.ContactEmail = Ansi(m.ContactEmail);
+  static_cast<TPvProduct &>(w) = m;
+  for (const TPvProductField &field : kProductFields)
+    if (field.Text)
+      w.*field.Text = Ansi(w.*field.Text);
   w.LicenseText = ReadDocument(m.LicensePath);
   w.InfoText = ReadDocument(m.InfoPath);
   w.NewsText = ReadDocument(m.NewsPath);
@@ -186,8 +181,9 @@ TBuildPlan PrepareBuild(const TBuildOptions &options) {
   const bool stubOk = LoadStub(stubPath, plan.Stub, problems);
 
   if (manifest) {
-    plan.OutputPath = options.OutputPath.empty() ? manifest->Name + "-" + manifest->Version + "-setup.exe"
-                                                 : options.OutputPath;
+    plan.OutputPath = options.OutputPath.empty()
+                          ? manifest->ProductName + "-" + manifest->Version + "-setup.exe"
+                          : options.OutputPath;
     const TFileInfo folder = GetFileInfo(FolderOf(plan.OutputPath));
     if (!folder.IsFolder)
       problems.push_back({plan.OutputPath, 0, "the output's folder does not exist"});
@@ -221,15 +217,15 @@ void WriteBuild(const TBuildPlan &plan) {
         throw;
     }
   }
-  try {
-    plan.Writer.WriteInstaller(plan.Stub, *file);
+  // Until it is renamed over the output, a failure takes the temporary file away again.
+  TScopeGuard removeTemp([&] {
     file.reset();
-    RenameReplacing(temp, plan.OutputPath);
-  } catch (...) {
-    file.reset();
-    RemoveFile(temp);
-    throw;
-  }
+    DeleteOutputFile(temp);
+  });
+  plan.Writer.WriteInstaller(plan.Stub, *file);
+  file.reset();
+  RenameReplacing(temp, plan.OutputPath);
+  removeTemp.Release();
 }
 
 } // namespace eapack

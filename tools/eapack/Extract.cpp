@@ -162,11 +162,11 @@ std::vector<std::string> ExtractInstaller(const std::string &path, const std::st
       }
       SetFileTimes(target, entry.Created, entry.Modified);
     } catch (const ECipherException &e) {
-      RemoveFile(target);
+      DeleteOutputFile(target);
       throw EInputError(path + ": damaged installer: the contents of " + entry.What +
                         " cannot be deciphered (" + e.what() + ")");
     } catch (...) {
-      RemoveFile(target);
+      DeleteOutputFile(target);
       throw;
     }
     written.push_back(target);

@@ -12,6 +12,7 @@
 #include "Documents.h"
 #include "ToolPlatform.h"
 #include "core/Streams.h"
+#include "package/PlaceholderNames.h"
 
 namespace eapack {
 
@@ -38,9 +39,7 @@ EManifestError::EManifestError(std::vector<TProblem> problems)
     : Exception(JoinProblems(problems)), Problems_(std::move(problems)) {}
 
 const std::vector<std::string> &TargetPlaceholders() {
-  static const std::vector<std::string> names = {
-      "{app}",  "{bootdir}",      "{windir}",          "{winsysdir}",  "{mydocuments}", "{desktop}",
-      "{temp}", "{virtualstore}", "{virtualstoreapp}", "{metatrader}", "{vsmetatrader}"};
+  static const std::vector<std::string> names(kPlaceholderNames.begin(), kPlaceholderNames.end());
   return names;
 }
 
@@ -111,7 +110,7 @@ std::string CheckTarget(const std::string &target) {
   // The temporary folder ends with a backslash: "{temp}name" and "{temp}\name" both work.
   if (!rest.empty() && rest[0] == '\\')
     rest.erase(0, 1);
-  else if (placeholder != "{temp}" && !rest.empty())
+  else if (placeholder != kPhTemp && !rest.empty())
     return "the target " + Quote(target) + " needs a backslash after " + target.substr(0, close + 1);
   if (rest.empty())
     return "the target " + Quote(target) + " has no file name after its placeholder";
@@ -184,9 +183,13 @@ public:
   // Reports keys of `table` that are not in `known`.
   void CheckKeys(const toml::table &table, const std::string &where,
                  std::initializer_list<const char *> known) {
+    CheckKeys(table, where, std::vector<std::string_view>(known.begin(), known.end()));
+  }
+  void CheckKeys(const toml::table &table, const std::string &where,
+                 const std::vector<std::string_view> &known) {
     for (const auto &entry : table) {
       const std::string_view name = entry.first.str();
-      const bool ok = std::any_of(known.begin(), known.end(), [&](const char *k) { return name == k; });
+      const bool ok = std::find(known.begin(), known.end(), name) != known.end();
       if (!ok)
         Add(entry.first.source().begin.line, "unknown key " + Quote(std::string(name)) + " in " + where);
     }
@@ -330,11 +333,17 @@ void ReadProduct(TChecker &check, const toml::table &root, TManifest &m) {
     return;
   }
   const std::string where = "[product]";
-  check.CheckKeys(*product, where,
-                  {"name", "version", "build", "release", "publisher", "website", "address", "contact_name",
-                   "contact_email"});
+  // The version fields are written as one "major.minor" key; every other field by its own key.
+  auto isVersion = [](const TPvProductField &f) {
+    return f.Tag == kTagVersionMajor || f.Tag == kTagVersionMinor;
+  };
+  std::vector<std::string_view> keys = {"version"};
+  for (const TPvProductField &field : kProductFields)
+    if (!isVersion(field))
+      keys.emplace_back(field.Key);
+  check.CheckKeys(*product, where, keys);
   if (auto name = check.String(*product, "name", where, true)) {
-    m.Name = *name;
+    m.ProductName = *name;
     const std::string problem = CheckProductName(*name);
     if (!problem.empty())
       check.Add(TChecker::LineOf(*product->get("name")), problem);
@@ -353,13 +362,15 @@ void ReadProduct(TChecker &check, const toml::table &root, TManifest &m) {
       m.VersionMinor = *minor;
     }
   }
-  m.Build = static_cast<std::int32_t>(check.Integer(*product, "build", where, 0, INT32_MAX).value_or(0));
-  m.Release = static_cast<std::int32_t>(check.Integer(*product, "release", where, 0, INT32_MAX).value_or(0));
-  m.Publisher = check.String(*product, "publisher", where, false).value_or("");
-  m.Website = check.String(*product, "website", where, false).value_or("");
-  m.Address = check.String(*product, "address", where, false).value_or("");
-  m.ContactName = check.String(*product, "contact_name", where, false).value_or("");
-  m.ContactEmail = check.String(*product, "contact_email", where, false).value_or("");
+  for (const TPvProductField &field : kProductFields) {
+    if (isVersion(field) || field.Tag == kTagProductName)
+      continue;
+    if (field.Text)
+      m.*field.Text = check.String(*product, field.Key, where, false).value_or("");
+    else
+      m.*field.Number =
+          static_cast<std::int32_t>(check.Integer(*product, field.Key, where, 0, INT32_MAX).value_or(0));
+  }
 }
 
 void ReadDocuments(TChecker &check, const toml::table &root, TManifest &m) {

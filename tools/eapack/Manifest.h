@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "package/PvProduct.h"
 
 namespace eapack {
 
@@ -56,19 +57,10 @@ struct TManifestTranslation {
   std::string Text;
 };
 
-struct TManifest {
+// The product fields hold the manifest's UTF-8 texts.
+struct TManifest : TPvProduct {
   std::string Path;
-  std::string Name;
-  std::string Version; // "major.minor"
-  std::int32_t VersionMajor = 1;
-  std::int32_t VersionMinor = 0;
-  std::int32_t Build = 0;
-  std::int32_t Release = 0;
-  std::string Publisher;
-  std::string Website;
-  std::string Address;
-  std::string ContactName;
-  std::string ContactEmail;
+  std::string Version;     // "major.minor"
   std::string LicensePath; // empty: none
   std::string InfoPath;
   std::string NewsPath;

@@ -5,7 +5,7 @@
 #include "ToolPlatform.h"
 #include "package/SubStreams.h"
 #include "package/TagStreams.h"
-#include "uninstall/UninstallData.h"
+#include "package/UninstallData.h"
 
 namespace eapack {
 
@@ -172,15 +172,9 @@ std::string ProductText(const char *kind, const TPvData &d) {
   if (d.Release > 0)
     out += ", release " + std::to_string(d.Release);
   out += "\n";
-  auto line = [&](const std::string &label, const std::string &value) {
-    if (!value.empty())
-      out += label + ": " + value + "\n";
-  };
-  line("Publisher", Utf8(d.Publisher));
-  line("Website", Utf8(d.Website));
-  line("Address", Utf8(d.Address));
-  line("Contact", Utf8(d.ContactName));
-  line("E-mail", Utf8(d.ContactEmail));
+  for (const TPvProductField &field : kProductFields)
+    if (field.Text && field.Tag != kTagProductName && !(d.*field.Text).empty())
+      out += std::string(field.Label) + ": " + Utf8(d.*field.Text) + "\n";
   return out;
 }
 
@@ -204,17 +198,14 @@ std::string TranslationsText(const TPvTrans &translations) {
 void ProductJson(TJsonWriter &j, const TPvData &d) {
   j.Key("product");
   j.BeginObject();
-  j.Field("name", Utf8(d.ProductName));
-  j.Field("version", Version(d));
-  j.Field("version_major", d.VersionMajor);
-  j.Field("version_minor", d.VersionMinor);
-  j.Field("build", d.Build);
-  j.Field("release", d.Release);
-  j.Field("publisher", Utf8(d.Publisher));
-  j.Field("website", Utf8(d.Website));
-  j.Field("address", Utf8(d.Address));
-  j.Field("contact_name", Utf8(d.ContactName));
-  j.Field("contact_email", Utf8(d.ContactEmail));
+  for (const TPvProductField &field : kProductFields) {
+    if (field.Text)
+      j.Field(field.Key, Utf8(d.*field.Text));
+    else
+      j.Field(field.Key, d.*field.Number);
+    if (field.Tag == kTagProductName)
+      j.Field("version", Version(d));
+  }
   j.EndObject();
 }
 

@@ -4,7 +4,7 @@
 
 #include "core/Exceptions.h"
 #include "package/PvClasses.h"
-#include "uninstall/PvUninstall.h"
+#include "package/PvUninstall.h"
 
 namespace eapack {
 

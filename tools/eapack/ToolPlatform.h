@@ -21,8 +21,8 @@ TFileInfo GetFileInfo(const std::string &path, bool followLinks = true);
 void SetFileTimes(const std::string &path, std::uint64_t created, std::uint64_t modified);
 // Creates one folder; an existing folder is fine. Raises EFCreateError.
 void CreateFolder(const std::string &path);
-// Removes a file; false when it could not be removed.
-bool RemoveFile(const std::string &path);
+// Deletes a file the tool wrote (an output left incomplete); false when it could not be deleted.
+bool DeleteOutputFile(const std::string &path);
 // Renames `from` to `to`, replacing `to` in one step. Raises EFCreateError.
 void RenameReplacing(const std::string &from, const std::string &to);
 // The full path of the running program; empty when it cannot be found.

@@ -68,7 +68,7 @@ void CreateFolder(const std::string &path) {
   throw EFCreateError("Cannot create folder \"" + path + "\". " + Reason());
 }
 
-bool RemoveFile(const std::string &path) { return ::unlink(path.c_str()) == 0; }
+bool DeleteOutputFile(const std::string &path) { return ::unlink(path.c_str()) == 0; }
 
 void RenameReplacing(const std::string &from, const std::string &to) {
   if (std::rename(from.c_str(), to.c_str()) != 0)

@@ -1,6 +1,8 @@
 // The tool's file-system operations on Windows, through the wide API.
 #include "ToolPlatform.h"
 #include "core/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/Handles.h"
 #include "platform/Unicode.h"
 #include "platform/Win.h"
 
@@ -19,22 +21,6 @@ FILETIME ToFileTime(std::uint64_t value) {
 }
 
 std::string LastError() { return SystemErrorMessage(GetLastError()); }
-
-class THandle {
-public:
-  explicit THandle(HANDLE handle) : Handle_(handle) {}
-  ~THandle() {
-    if (Handle_ != INVALID_HANDLE_VALUE)
-      CloseHandle(Handle_);
-  }
-  THandle(const THandle &) = delete;
-  THandle &operator=(const THandle &) = delete;
-  HANDLE Get() const { return Handle_; }
-  bool Valid() const { return Handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-  HANDLE Handle_;
-};
 } // namespace
 
 TFileInfo GetFileInfo(const std::string &path, bool followLinks) {
@@ -54,12 +40,12 @@ TFileInfo GetFileInfo(const std::string &path, bool followLinks) {
 }
 
 void SetFileTimes(const std::string &path, std::uint64_t created, std::uint64_t modified) {
-  THandle file(CreateFileW(AnsiToWide(path).c_str(), FILE_WRITE_ATTRIBUTES,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  const TFileHandle file(CreateFileW(AnsiToWide(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   const FILETIME c = ToFileTime(created);
   const FILETIME m = ToFileTime(modified);
-  if (!file.Valid() || !SetFileTime(file.Get(), &c, &m, &m))
+  if (!file || !SetFileTime(file.Raw(), &c, &m, &m))
     throw EStreamError("Cannot set the time of \"" + path + "\". " + LastError());
 }
 
@@ -75,7 +61,7 @@ void CreateFolder(const std::string &path) {
   throw EFCreateError("Cannot create folder \"" + path + "\". " + SystemErrorMessage(error));
 }
 
-bool RemoveFile(const std::string &path) { return DeleteFileW(AnsiToWide(path).c_str()) != 0; }
+bool DeleteOutputFile(const std::string &path) { return RemoveFile(path); }
 
 void RenameReplacing(const std::string &from, const std::string &to) {
   if (!MoveFileExW(AnsiToWide(from).c_str(), AnsiToWide(to).c_str(),

@@ -16,8 +16,6 @@ public:
   void Clear() override;
   // Reads the uninstall data appended to the stream (see SeekAppendedData).
   void LoadFromStream(TStream &stream) override;
-  // The uninstall run; Windows only.
-  void Execute() override;
 
   // Paths in the ANSI code page, in the order the installation made them.
   std::vector<std::string> FilesToRemove;

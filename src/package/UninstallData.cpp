@@ -1,4 +1,4 @@
-#include "uninstall/UninstallData.h"
+#include "package/UninstallData.h"
 
 #include "core/Exceptions.h"
 #include "package/EncDec.h"
@@ -11,16 +11,7 @@ namespace eapack {
 void WriteUninstallData(const TPvInstall &install, TStream &stream) {
   TTagStreamAdapter adapter(stream);
   adapter.WriteMagic(kUninstallMagic);
-  WriteScrambled(adapter, kTagProductName, install.ProductName);
-  adapter.WriteInteger(kTagVersionMajor, install.VersionMajor);
-  adapter.WriteInteger(kTagVersionMinor, install.VersionMinor);
-  adapter.WriteInteger(kTagBuild, install.Build);
-  adapter.WriteInteger(kTagRelease, install.Release);
-  WriteScrambled(adapter, kTagPublisher, install.Publisher);
-  WriteScrambled(adapter, kTagWebsite, install.Website);
-  WriteScrambled(adapter, kTagAddress, install.Address);
-  WriteScrambled(adapter, kTagContactName, install.ContactName);
-  WriteScrambled(adapter, kTagContactEmail, install.ContactEmail);
+  WriteProductFields(adapter, install);
   if (!install.Banner.Empty()) {
     // The banner came from a package, whose lengths are 32-bit.
     TMemoryStream image(install.Banner.FileImage());

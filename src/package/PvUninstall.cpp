@@ -1,7 +1,7 @@
-#include "uninstall/PvUninstall.h"
+#include "package/PvUninstall.h"
 
 #include "package/SubStreams.h"
-#include "uninstall/UninstallData.h"
+#include "package/UninstallData.h"
 
 namespace eapack {
 

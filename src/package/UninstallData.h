@@ -3,7 +3,7 @@
 
 #include "core/Streams.h"
 #include "package/PvClasses.h"
-#include "uninstall/PvUninstall.h"
+#include "package/PvUninstall.h"
 
 namespace eapack {
 

@@ -7,7 +7,7 @@
 #include "platform/Registry.h"
 #include "platform/Unicode.h"
 #include "texts/DefStrings.h"
-#include "uninstall/PvUninstall.h"
+#include "uninstall/UninstallRun.h"
 
 namespace eapack {
 
@@ -20,32 +20,34 @@ std::string LogLine(const TPvData &data, std::int32_t id, const std::string &ans
 
 } // namespace
 
-void TPvUninstall::Execute() {
-  ProgressPos = 0;
-  ProgressMax = static_cast<std::int32_t>(FilesToRemove.size() + FoldersToRemove.size() + 1);
+void TUninstallRun::Execute() {
+  TPvUninstall &u = Uninstall_;
+  u.ProgressPos = 0;
+  u.ProgressMax = static_cast<std::int32_t>(u.FilesToRemove.size() + u.FoldersToRemove.size() + 1);
 
-  for (const std::string &file : FilesToRemove) {
-    Progress(LogLine(*this, txtLogDelete, file), 1);
+  for (const std::string &file : u.FilesToRemove) {
+    u.Progress(LogLine(u, txtLogDelete, file), 1);
     // Missing, read-only or in use: the file stays and the run goes on.
     if (!RemoveFile(file))
-      Progress(LogLine(*this, txtLogDeleteFailed, file), 0);
+      u.Progress(LogLine(u, txtLogDeleteFailed, file), 0);
   }
-  for (const std::string &folder : FoldersToRemove) {
-    Progress(LogLine(*this, txtLogRemoveFolder, folder), 1);
+  for (const std::string &folder : u.FoldersToRemove) {
+    u.Progress(LogLine(u, txtLogRemoveFolder, folder), 1);
     RemoveFolder(folder); // only an empty folder goes; one with files of the user's stays
   }
 
-  Progress(LogLine(*this, txtLogUnregister), 1);
+  u.Progress(LogLine(u, txtLogUnregister), 1);
   // Without a usable product name the key would be the list of installed programs itself, or
   // another program's entry: nothing is deleted then.
-  if (const auto key = UninstallKeyPath(ProductName, AnsiLeadBytes())) {
+  if (const auto key = UninstallKeyPath(u.ProductName, AnsiLeadBytes())) {
     try {
       DeleteKeyTree(TRegRoot::LocalMachine, *key);
-    } catch (const ERegistryError &) {
+    } catch (const ERegistryError &e) {
       // Best effort, like the folders: the entry may have gone already or be out of reach.
+      u.Diagnose(std::string("The entry in the list of installed programs was not removed: ") + e.what());
     }
   }
-  Progress(LogLine(*this, txtLogUnDone), 1);
+  u.Progress(LogLine(u, txtLogUnDone), 1);
 }
 
 } // namespace eapack

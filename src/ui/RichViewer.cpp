@@ -1,0 +1,71 @@
+#include "ui/RichViewer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <richedit.h>
+
+#include "platform/Libraries.h"
+#include "platform/OsError.h"
+
+namespace eapack {
+
+namespace {
+
+// Loads the newest rich-edit DLL there is, once; its window class stays registered while it is loaded.
+const wchar_t *RichEditClass() {
+  static std::optional<TSystemLibrary> library;
+  static const wchar_t *className = nullptr;
+  if (!className) {
+    try {
+      library.emplace("msftedit.dll");
+      className = L"RICHEDIT50W";
+    } catch (const EOSError &) {
+      library.emplace("riched20.dll");
+      className = L"RichEdit20W";
+    }
+  }
+  return className;
+}
+
+struct TStreamSource {
+  const std::string &Text;
+  std::size_t Position;
+};
+
+DWORD CALLBACK ReadChunk(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG *got) {
+  auto &source = *reinterpret_cast<TStreamSource *>(cookie);
+  const std::size_t count =
+      std::min(static_cast<std::size_t>(wanted > 0 ? wanted : 0), source.Text.size() - source.Position);
+  std::memcpy(buffer, source.Text.data() + source.Position, count);
+  source.Position += count;
+  *got = static_cast<LONG>(count);
+  return 0;
+}
+
+} // namespace
+
+TRichViewer::TRichViewer(const TWindow &parent, int id, const TBounds &bounds) {
+  CreateControl(parent, RichEditClass(),
+                ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, id,
+                bounds, L"", "rich-text viewer");
+  (void)0; // documents may pass the default 32K
+}
+
+void TRichViewer::Load(const std::string &text) {
+  const bool rtf = text.starts_with("{\\rtf");
+  TStreamSource source{text, 0};
+  EDITSTREAM stream{};
+  stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
+  stream.pfnCallback = &ReadChunk;
+  SendMessageW(Raw(), EM_STREAMIN, rtf ? SF_RTF : SF_TEXT, reinterpret_cast<LPARAM>(&stream));
+  // Plain text takes the viewer's font, and with it loses the formats of an earlier document. RTF
+  // keeps its own: WM_SETFONT would reset it.
+  if (!rtf)
+    if (auto font = SendMessageW(GetParent(Raw()), WM_GETFONT, 0, 0))
+      SendMessageW(Raw(), WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+  SendMessageW(Raw(), EM_SETSEL, 0, 0);
+  SendMessageW(Raw(), WM_VSCROLL, SB_TOP, 0);
+}
+
+} // namespace eapack

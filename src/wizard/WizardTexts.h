@@ -1,0 +1,66 @@
+#pragma once
+// The texts the wizard form composes: captions, the version label, the ready page's summary, the
+// target of a clicked link, the name of the temporary copy of the executable.
+//
+// User-interface texts are UTF-16, as GetText gives them. The package's strings (the product name,
+// the terminal folders, the program-files folder) are ANSI bytes whose code page only the system
+// knows, so the caller converts them (AnsiToWide) and passes them in as UTF-16; numbers and texts are
+// taken from the data object as they are.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eapack {
+
+class TPvData;
+
+// The file-name part of a path: what follows the last "\", "/" or ":".
+std::u16string_view FileNamePart(std::u16string_view path);
+// True for "Uninstall.exe" in any case of its ASCII letters: the program then runs as the
+// uninstaller. Pass the file-name part only.
+bool IsUninstallerName(std::u16string_view fileName);
+
+// productName + " v" + major + "." + minor, the numbers in plain decimal: "Alpha v2.5".
+std::u16string VersionLabel(std::u16string_view productName, std::int32_t major, std::int32_t minor);
+
+// Button captions around their texts: "Next >>", "<< Prev", and the add button's " Add ...".
+std::u16string NextCaption(std::u16string_view text);
+std::u16string PrevCaption(std::u16string_view text);
+std::u16string AddFolderCaption(std::u16string_view text);
+
+// The indent of the ready summary's value lines: eight blanks.
+inline constexpr std::u16string_view kSummaryIndent = u"        ";
+
+// The lines of the ready page: program name and version (with build and release when they are
+// above 0), the ticked terminal folders, the program folder and the Start-menu folder, each under
+// its heading and separated by an empty line. Texts, version, build and release come from `data`;
+// `programFilesFolder` is the program-files folder with its trailing backslash.
+std::vector<std::u16string> ReadySummary(const TPvData &data, std::u16string_view productName,
+                                         const std::vector<std::u16string> &tickedFolders,
+                                         std::u16string_view programFilesFolder);
+// The lines joined by CR LF (none after the last), as a multi-line text box takes them.
+std::u16string JoinLines(const std::vector<std::u16string> &lines);
+
+// A local date and time, as the system clock gives it.
+struct TDateTimeParts {
+  std::uint16_t Year = 0;
+  std::uint16_t Month = 0;
+  std::uint16_t Day = 0;
+  std::uint16_t Hour = 0;
+  std::uint16_t Minute = 0;
+  std::uint16_t Second = 0;
+  std::uint16_t Millisecond = 0;
+};
+
+// "yyyymmddhhnnsszzz": every field zero-padded (year 4, millisecond 3, the others 2 digits).
+std::string DateTimeStamp(const TDateTimeParts &time);
+// The name of the executable's copy in the temporary folder: the stamp + ".dat". ASCII, so it is
+// the same in the ANSI code page and in UTF-8.
+std::string TempCopyName(const TDateTimeParts &time);
+
+// What the shell opens for a link of the welcome text: "mailto:" + the text when it holds an "@",
+// else the text unchanged.
+std::u16string LinkTarget(std::u16string_view linkText);
+
+} // namespace eapack

@@ -1,0 +1,79 @@
+#pragma once
+// What the end-to-end tests share: the folders of the Wine prefix as the 32-bit installer sees them,
+// the sample product packed once per test program, terminal folders made for a test, and the
+// removal of an installed sample product.
+#include <optional>
+#include <string>
+
+struct HWND__;
+
+namespace eapack::e2e {
+
+// The desktop of the tests and the programs they start (WinSta0\\ + this name for STARTUPINFO).
+inline const wchar_t *const kDesktopName = L"eapack-e2e";
+
+inline const std::string kProduct = "Sample EA";
+
+// ANSI paths without a trailing backslash, as the 32-bit installer sees them.
+std::string ProgramFiles();
+std::string CommonPrograms();
+std::string TempFolder();
+
+// A file of the sample product's folder (examples/sample-ea), given with backslashes.
+std::string SampleFile(const std::string &relative);
+// The sample product packed by eapack onto the installer stub; built on first use.
+std::string SampleInstaller();
+// Where the screenshot of this name (without extension) goes.
+std::string ShotPath(const std::string &name);
+
+std::string UninstallKey();
+std::optional<std::string> UninstallValue(const std::string &name);
+// Removes what an earlier test may have left: the sample product's program folder, Start-menu folder
+// and uninstall entry, and the terminal folders of these tests.
+void RemoveLeftovers();
+
+// A terminal folder of the test's own directly under Program Files, holding terminal.exe (a program
+// that records each start in terminal.exe.log); removed with everything in it at the end.
+class TTerminalFolder {
+public:
+  explicit TTerminalFolder(const std::string &name);
+  ~TTerminalFolder();
+  TTerminalFolder(const TTerminalFolder &) = delete;
+  TTerminalFolder &operator=(const TTerminalFolder &) = delete;
+
+  const std::string &Path() const { return Path_; }
+  bool Started() const;
+
+private:
+  std::string Path_;
+};
+
+// A hidden top-level window of the class of a running MetaTrader 4 terminal's main window, made by
+// this process, until Close() or the end.
+class TRunningTerminal {
+public:
+  TRunningTerminal();
+  ~TRunningTerminal() { Close(); }
+  TRunningTerminal(const TRunningTerminal &) = delete;
+  TRunningTerminal &operator=(const TRunningTerminal &) = delete;
+  void Close();
+
+private:
+  HWND__ *Window_ = nullptr;
+};
+
+// A folder of the test's own under the temporary folder, removed at the end.
+class TScratchFolder {
+public:
+  explicit TScratchFolder(const std::string &name);
+  ~TScratchFolder();
+  TScratchFolder(const TScratchFolder &) = delete;
+  TScratchFolder &operator=(const TScratchFolder &) = delete;
+
+  const std::string &Path() const { return Path_; }
+
+private:
+  std::string Path_;
+};
+
+} // namespace eapack::e2e

@@ -1,0 +1,307 @@
+// The sample product installed through every page of the wizard into two terminals, checked on
+// disk, in the Start menu and in the registry, and removed again through its Uninstall.exe.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e/E2eSupport.h"
+#include "e2e/WizardDriver.h"
+#include "platform/Files.h"
+#include "platform/Unicode.h"
+#include "windows/ShellLinkTestSupport.h"
+#include "windows/TestFiles.h"
+#include "wizard/WizardIds.h"
+
+namespace eapack::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::wstring kIndent = L"        ";
+
+// The sample's files that go into every terminal: source in the sample folder, target below the
+// terminal folder. The preset is kept when the product is uninstalled.
+const std::vector<std::pair<std::string, std::string>> kTerminalFiles = {
+    {"MQL4/Experts/SampleTrend.ex4", "MQL4\\Experts\\SampleTrend.ex4"},
+    {"MQL4/Experts/SampleTrend.mq4", "MQL4\\Experts\\SampleTrend.mq4"},
+    {"MQL4/Indicators/SampleBands.ex4", "MQL4\\Indicators\\SampleBands.ex4"},
+    {"MQL4/Indicators/SampleBands.mq4", "MQL4\\Indicators\\SampleBands.mq4"},
+    {"MQL4/Scripts/SampleCloseAll.ex4", "MQL4\\Scripts\\SampleCloseAll.ex4"},
+    {"MQL4/Scripts/SampleCloseAll.mq4", "MQL4\\Scripts\\SampleCloseAll.mq4"},
+    {"MQL4/Presets/SampleTrend.set", "MQL4\\Presets\\SampleTrend.set"},
+};
+const std::string kKeptFile = "MQL4\\Presets\\SampleTrend.set";
+
+std::wstring W(const std::string &ansi) { return AnsiToWide(ansi); }
+
+std::vector<std::wstring> Texts(const std::vector<TListItem> &items) {
+  std::vector<std::wstring> texts;
+  for (const TListItem &item : items)
+    texts.push_back(item.Text);
+  return texts;
+}
+
+void ExpectButtons(const TWizardDriver &wizard, bool prev, bool next, bool cancel, const std::wstring &caption) {
+  EXPECT_EQ(wizard.Enabled(kIdBtnPrev), prev);
+  EXPECT_EQ(wizard.Enabled(kIdBtnNext), next);
+  EXPECT_EQ(wizard.Enabled(kIdBtnCancel), cancel);
+  EXPECT_EQ(wizard.Text(kIdBtnCancel), caption);
+}
+
+// The first line of a rich-text viewer: its document's heading, shown as text rather than as RTF.
+std::wstring FirstLine(const TWizardDriver &wizard, int id) {
+  const std::wstring text = wizard.Text(id);
+  return text.substr(0, text.find_first_of(L"\r\n"));
+}
+
+class InstallCycle : public ::testing::Test {
+protected:
+  void SetUp() override { RemoveLeftovers(); }
+  void TearDown() override { RemoveLeftovers(); }
+
+  const std::string App = ProgramFiles() + "\\" + kProduct;
+  const std::string Menu = CommonPrograms() + "\\" + kProduct;
+
+  std::vector<std::wstring> ReadySummary(const std::vector<std::wstring> &ticked) const {
+    std::vector<std::wstring> lines = {L"Program Name", kIndent + L"Sample EA v1.2 Build 37", L"",
+                                       L"Target Folder(s)"};
+    for (const std::wstring &folder : ticked)
+      lines.push_back(kIndent + folder);
+    for (const std::wstring &line :
+         {std::wstring(), std::wstring(L"Program Folder"), kIndent + W(App), std::wstring(),
+          std::wstring(L"Start Menu Folder"), kIndent + L"Sample EA"})
+      lines.push_back(line);
+    return lines;
+  }
+
+  // What the install run reports, terminal by terminal in list order, then the program that runs
+  // after the files, the settings, the documents and links, and the uninstaller.
+  std::vector<std::wstring> InstallLog(const std::vector<std::string> &terminals) const {
+    std::vector<std::wstring> lines;
+    for (std::size_t t = 0; t < terminals.size(); ++t) {
+      for (const auto &file : kTerminalFiles)
+        lines.push_back(W("Copying file " + terminals[t] + "\\" + file.second + " ..."));
+      if (t == 0) // a target outside the terminal is written once
+        lines.push_back(W("Copying file " + App + "\\Readme.txt ..."));
+    }
+    lines.push_back(L"Executing Sample EA check ...");
+    for (const std::string &terminal : terminals)
+      lines.push_back(W("Overriding MetaTrader settings in " + terminal + " ..."));
+    for (const char *document : {"Readme", "License", "What's New"}) {
+      lines.push_back(W("Copying file " + App + "\\" + document + ".rtf ..."));
+      lines.push_back(W("Creating shortcut " + Menu + "\\" + document + ".lnk ..."));
+    }
+    lines.push_back(W("Creating shortcut " + Menu + "\\Example Trading Tools Website.url ..."));
+    lines.push_back(W("Creating shortcut " + Menu + "\\Contact Email.url ..."));
+    lines.push_back(L"Creating unistaller ...");
+    lines.push_back(L"Registering unistaller ...");
+    lines.push_back(L"Done. Sample EA is installed.");
+    return lines;
+  }
+
+  // What the uninstall run reports: the recorded files in install order (the expert's shortcut,
+  // written once per terminal, is gone at its second turn), then the two folders and the entry.
+  std::vector<std::wstring> UninstallLog(const std::vector<std::string> &terminals) const {
+    std::vector<std::wstring> lines;
+    const auto remove = [&](const std::string &path) { lines.push_back(W("Delete file " + path + " ...")); };
+    const std::string expertLink = Menu + "\\SampleTrend expert.lnk";
+    for (std::size_t t = 0; t < terminals.size(); ++t) {
+      for (const auto &file : kTerminalFiles) {
+        if (file.second == kKeptFile)
+          continue;
+        remove(terminals[t] + "\\" + file.second);
+        if (file.second == "MQL4\\Experts\\SampleTrend.ex4") {
+          remove(expertLink);
+          if (t > 0)
+            lines.push_back(W("WARNING: Unable to delete file " + expertLink + " ..."));
+        }
+      }
+      if (t == 0) {
+        remove(App + "\\Readme.txt");
+        remove(Menu + "\\Sample EA readme.lnk");
+      }
+    }
+    for (const char *document : {"Readme", "License", "What's New"}) {
+      remove(App + "\\" + document + ".rtf");
+      remove(Menu + "\\" + document + ".lnk");
+    }
+    remove(Menu + "\\Example Trading Tools Website.url");
+    remove(Menu + "\\Contact Email.url");
+    remove(Menu + "\\Uninstall.lnk");
+    lines.push_back(W("Remove folder " + App + " ..."));
+    lines.push_back(W("Remove folder " + Menu + " ..."));
+    lines.push_back(L"Unregistering uninstaller ...");
+    lines.push_back(L"Done.");
+    return lines;
+  }
+};
+
+TEST_F(InstallCycle, TheSampleGoesIntoTwoTerminalsAndLeavesWithItsUninstaller) {
+  const TTerminalFolder first("A"), second("B");
+  std::vector<std::string> terminals; // in the order of the wizard's list, which is the file system's
+  {
+    TWizardDriver wizard(SampleInstaller());
+
+    // Welcome
+    EXPECT_EQ(wizard.Caption(), L"Sample EA - Setup");
+    EXPECT_EQ(wizard.Text(kIdLabelStart1), L"Welcome to the Sample EA v1.2 Installation Wizard");
+    EXPECT_TRUE(wizard.Showing(kIdLabelStart1));
+    EXPECT_FALSE(wizard.Showing(kIdLabelFinish1));
+    EXPECT_EQ(wizard.Text(kIdBtnNext), L"Next >>");
+    EXPECT_EQ(wizard.Text(kIdBtnPrev), L"<< Prev");
+    ExpectButtons(wizard, false, true, true, L"&Cancel");
+    wizard.Screenshot(ShotPath("install-1-welcome"));
+
+    // Information
+    wizard.Click(kIdBtnNext);
+    ASSERT_TRUE(wizard.Showing(kIdRichInfo));
+    EXPECT_EQ(wizard.Text(kIdLabel7), L"Information");
+    EXPECT_EQ(FirstLine(wizard, kIdRichInfo), L"Before you install");
+    ExpectButtons(wizard, true, true, true, L"&Cancel");
+    wizard.Screenshot(ShotPath("install-2-information"));
+
+    // Licence: declined at first, and Next follows the choice.
+    wizard.Click(kIdBtnNext);
+    ASSERT_TRUE(wizard.Showing(kIdRichLicense));
+    EXPECT_EQ(FirstLine(wizard, kIdRichLicense), L"Sample EA - Licence Agreement");
+    EXPECT_TRUE(wizard.Checked(kIdRadioNotAccept));
+    EXPECT_FALSE(wizard.Enabled(kIdBtnNext));
+    wizard.Click(kIdRadioNotAccept);
+    EXPECT_FALSE(wizard.Enabled(kIdBtnNext));
+    wizard.Screenshot(ShotPath("install-3-licence"));
+    wizard.Click(kIdRadioAccept);
+    EXPECT_TRUE(wizard.Checked(kIdRadioAccept));
+    EXPECT_TRUE(wizard.Enabled(kIdBtnNext));
+
+    // Terminal folders: both found and ticked (a warning box would fail the click).
+    wizard.Click(kIdBtnNext);
+    ASSERT_TRUE(wizard.Showing(kIdListMetaTrader));
+    const std::vector<TListItem> found = wizard.ListItems(kIdListMetaTrader);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_TRUE(found[0].Checked && found[1].Checked);
+    std::vector<std::wstring> sorted = Texts(found);
+    std::sort(sorted.begin(), sorted.end());
+    ASSERT_EQ(sorted, (std::vector<std::wstring>{W(first.Path()), W(second.Path())}));
+    for (const TListItem &item : found)
+      terminals.push_back(WideToAnsi(item.Text));
+    wizard.Screenshot(ShotPath("install-4-folders"));
+
+    // Untick the second; a terminal made after the scan must not show up when we come back.
+    wizard.ToggleListItem(kIdListMetaTrader, 1);
+    EXPECT_FALSE(wizard.ListItems(kIdListMetaTrader)[1].Checked);
+    const TTerminalFolder late("C");
+    wizard.Click(kIdBtnNext);
+    ASSERT_TRUE(wizard.Showing(kIdMemoReady));
+    EXPECT_EQ(wizard.Lines(kIdMemoReady), ReadySummary({found[0].Text}));
+
+    wizard.Click(kIdBtnPrev);
+    ASSERT_TRUE(wizard.Showing(kIdListMetaTrader));
+    EXPECT_EQ(wizard.ListItems(kIdListMetaTrader),
+              (std::vector<TListItem>{{found[0].Text, true}, {found[1].Text, false}}));
+    wizard.ToggleListItem(kIdListMetaTrader, 1);
+
+    // Ready, rebuilt with both folders.
+    wizard.Click(kIdBtnNext);
+    ASSERT_TRUE(wizard.Showing(kIdMemoReady));
+    EXPECT_EQ(wizard.Lines(kIdMemoReady), ReadySummary(Texts(found)));
+    ExpectButtons(wizard, true, true, true, L"&Cancel");
+    wizard.Screenshot(ShotPath("install-5-ready"));
+
+    // Progress: the run happens within the click.
+    wizard.Click(kIdBtnNext);
+    ASSERT_TRUE(wizard.Showing(kIdMemoProgress));
+    EXPECT_EQ(wizard.Lines(kIdMemoProgress), InstallLog(terminals));
+    EXPECT_EQ(wizard.ProgressPosition(kIdProgressBar1), 100);
+    ExpectButtons(wizard, false, true, false, L"&Cancel");
+    wizard.Screenshot(ShotPath("install-6-progress"));
+
+    // What's new, reached from the progress page: Cancel stays disabled.
+    wizard.Click(kIdBtnNext);
+    ASSERT_TRUE(wizard.Showing(kIdRichNews));
+    EXPECT_EQ(FirstLine(wizard, kIdRichNews), L"What's new in 1.2");
+    ExpectButtons(wizard, true, true, false, L"&Cancel");
+    wizard.Screenshot(ShotPath("install-7-news"));
+
+    // Finish: the first terminal offered to run.
+    wizard.Click(kIdBtnNext);
+    ASSERT_TRUE(wizard.Showing(kIdLabelFinish1));
+    EXPECT_FALSE(wizard.Showing(kIdLabelStart1));
+    EXPECT_EQ(wizard.Text(kIdLabelFinish1), L"Installation complete \u2013 Sample EA is ready");
+    EXPECT_EQ(wizard.Text(kIdLabelFinish2), L"The wizard has finished installing Sample EA to your computer. You "
+                                            L"can now launch the MetaTrader application to see Sample EA in "
+                                            L"action.");
+    EXPECT_TRUE(wizard.Showing(kIdCheckRun));
+    EXPECT_TRUE(wizard.Checked(kIdCheckRun));
+    EXPECT_EQ(wizard.Text(kIdCheckRun), L"Start this MetaTrader terminal now.");
+    EXPECT_EQ(wizard.ComboItems(kIdComboRun), Texts(found));
+    EXPECT_EQ(wizard.ComboIndex(kIdComboRun), 0);
+    ExpectButtons(wizard, true, false, true, L"Finish");
+    wizard.Screenshot(ShotPath("install-8-finish"));
+
+    // Finish with the run unticked: the wizard ends and starts no terminal.
+    wizard.Click(kIdCheckRun);
+    EXPECT_FALSE(wizard.Checked(kIdCheckRun));
+    wizard.Click(kIdBtnCancel);
+    EXPECT_EQ(wizard.WaitForExit(30s), 0u);
+    EXPECT_FALSE(WaitUntil([&] { return first.Started() || second.Started(); }, 1s));
+  }
+
+  // Files with the sample's bytes, links, the uninstall entry and the uninstaller.
+  for (const std::string &terminal : terminals)
+    for (const auto &[source, target] : kTerminalFiles)
+      EXPECT_EQ(test::ReadText(terminal + "\\" + target), test::ReadText(SampleFile(source))) << target;
+  EXPECT_EQ(test::ReadText(App + "\\Readme.txt"), test::ReadText(SampleFile("app/Readme.txt")));
+  for (const auto &[link, target] :
+       {std::pair{Menu + "\\SampleTrend expert.lnk", terminals.back() + "\\MQL4\\Experts\\SampleTrend.ex4"},
+        std::pair{Menu + "\\Sample EA readme.lnk", App + "\\Readme.txt"},
+        std::pair{Menu + "\\Readme.lnk", App + "\\Readme.rtf"},
+        std::pair{Menu + "\\Uninstall.lnk", App + "\\Uninstall.exe"}}) {
+    const auto fields = test::ReadLink(link);
+    ASSERT_TRUE(fields) << link;
+    EXPECT_EQ(fields->Path, target);
+  }
+  EXPECT_EQ(UninstallValue("DisplayName"), kProduct);
+  EXPECT_EQ(UninstallValue("UninstallString"), "\"" + App + "\\Uninstall.exe\"");
+  ASSERT_TRUE(FileExists(App + "\\Uninstall.exe"));
+
+  {
+    TWizardDriver uninstaller(App + "\\Uninstall.exe");
+    EXPECT_EQ(uninstaller.Caption(), L"Sample EA - Uninstall");
+    EXPECT_EQ(uninstaller.Text(kIdLabelStart1), L"Welcome to the Sample EA v1.2 Uninstallation Wizard");
+    ExpectButtons(uninstaller, false, true, true, L"&Cancel");
+    uninstaller.Screenshot(ShotPath("uninstall-1-welcome"));
+
+    // Next goes straight to the run.
+    uninstaller.Click(kIdBtnNext);
+    ASSERT_TRUE(uninstaller.Showing(kIdMemoProgress));
+    EXPECT_EQ(uninstaller.Text(kIdLabelProgress1), L"Uninstallation in Progress");
+    EXPECT_EQ(uninstaller.Lines(kIdMemoProgress), UninstallLog(terminals));
+    EXPECT_EQ(uninstaller.ProgressPosition(kIdProgressBar1), 100);
+    ExpectButtons(uninstaller, false, true, false, L"&Cancel");
+    uninstaller.Screenshot(ShotPath("uninstall-2-progress"));
+
+    uninstaller.Click(kIdBtnNext);
+    ASSERT_TRUE(uninstaller.Showing(kIdLabelFinish1));
+    EXPECT_EQ(uninstaller.Text(kIdLabelFinish1), L"Uninstallation Complete");
+    EXPECT_FALSE(uninstaller.Showing(kIdCheckRun));
+    EXPECT_FALSE(uninstaller.Showing(kIdComboRun));
+    ExpectButtons(uninstaller, true, false, true, L"Finish");
+    uninstaller.Screenshot(ShotPath("uninstall-3-finish"));
+    uninstaller.Click(kIdBtnCancel);
+    EXPECT_EQ(uninstaller.WaitForExit(30s), 0u);
+  }
+
+  for (const std::string &terminal : terminals)
+    for (const auto &file : kTerminalFiles)
+      EXPECT_EQ(FileExists(terminal + "\\" + file.second), file.second == kKeptFile) << file.second;
+  EXPECT_FALSE(DirectoryExists(Menu));
+  EXPECT_FALSE(UninstallValue("DisplayName"));
+  // The uninstaller goes once it has ended, and its folder with it.
+  EXPECT_TRUE(WaitUntil([&] { return !DirectoryExists(App); }, 30s)) << test::Entries(App).size();
+}
+
+} // namespace
+} // namespace eapack::e2e

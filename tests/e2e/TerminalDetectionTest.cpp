@@ -1,0 +1,107 @@
+// The wizard and the terminals on the machine: a running terminal holds it on its welcome page, no
+// terminal found gives the default folder and one warning, and the folder browser adds a folder.
+#include <gtest/gtest.h>
+
+#include "e2e/E2eSupport.h"
+#include "e2e/WizardDriver.h"
+#include "platform/Files.h"
+#include "platform/Unicode.h"
+#include "windows/TestFiles.h"
+#include "wizard/WizardIds.h"
+
+namespace eapack::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+class TerminalDetection : public ::testing::Test {
+protected:
+  void SetUp() override { RemoveLeftovers(); }
+  void TearDown() override { RemoveLeftovers(); }
+
+  // From the welcome page to the licence page, accepted.
+  static void ToAcceptedLicence(TWizardDriver &wizard) {
+    wizard.Click(kIdBtnNext);
+    wizard.Click(kIdBtnNext);
+    ASSERT_TRUE(wizard.Showing(kIdRadioAccept));
+    wizard.Click(kIdRadioAccept);
+  }
+};
+
+TEST_F(TerminalDetection, ARunningTerminalKeepsTheWizardOnItsWelcomePageUntilItCloses) {
+  TRunningTerminal terminal;
+  TWizardDriver wizard(SampleInstaller());
+  EXPECT_TRUE(wizard.Showing(kIdLabelStart1)) << "no check is made before the first page";
+
+  wizard.PostClick(kIdBtnNext);
+  TWizardDriver::Screenshot(wizard.WaitForDialog(), ShotPath("dialog-terminal-running"));
+  const TDialogText box = wizard.AnswerMessageBox();
+  EXPECT_EQ(box.Caption, L"Error");
+  EXPECT_EQ(box.Text, L"The wizard detect a MetaTrader program currently running.\r\nPlease close the program "
+                      L"and then click OK to continue.");
+  wizard.Sync();
+  EXPECT_TRUE(wizard.Showing(kIdLabelStart1));
+  EXPECT_FALSE(wizard.Showing(kIdRichInfo));
+  EXPECT_FALSE(wizard.Enabled(kIdBtnPrev));
+
+  terminal.Close();
+  wizard.Click(kIdBtnNext);
+  EXPECT_TRUE(wizard.Showing(kIdRichInfo));
+}
+
+TEST_F(TerminalDetection, WithoutTerminalsTheDefaultFolderIsTickedAndTheWarningComesOnce) {
+  for (const std::string &name : test::Entries(ProgramFiles()))
+    ASSERT_FALSE(FileExists(ProgramFiles() + "\\" + name + "\\terminal.exe")) << "a terminal is installed: " << name;
+  TWizardDriver wizard(SampleInstaller());
+  ASSERT_NO_FATAL_FAILURE(ToAcceptedLicence(wizard));
+
+  // The scan warns while the licence page is still in front.
+  wizard.PostClick(kIdBtnNext);
+  TWizardDriver::Screenshot(wizard.WaitForDialog(), ShotPath("dialog-no-terminal"));
+  const TDialogText box = wizard.AnswerMessageBox();
+  EXPECT_EQ(box.Caption, L"Warning");
+  EXPECT_EQ(box.Text, L"We cannot find any MetaTrader folder in this computer.\r\nWe add a default folder so you "
+                      L"can continue with the installation,\r\nand install MetaTrader later.");
+  ASSERT_TRUE(WaitUntil([&] { return wizard.Showing(kIdListMetaTrader); }, 20s));
+  const std::vector<TListItem> entries = {{AnsiToWide(ProgramFiles() + "\\MetaTrader 4"), true}};
+  EXPECT_EQ(wizard.ListItems(kIdListMetaTrader), entries);
+  wizard.Screenshot(ShotPath("install-4-folders-default"));
+
+  // Back and forth: no second scan, no second warning (a box would fail the click).
+  wizard.Click(kIdBtnPrev);
+  wizard.Click(kIdBtnNext);
+  EXPECT_EQ(wizard.ListItems(kIdListMetaTrader), entries);
+}
+
+TEST_F(TerminalDetection, AFolderChosenInTheFolderBrowserIsAddedTickedAndBecomesATarget) {
+  const TTerminalFolder terminal("A");
+  const TScratchFolder chosen("Broker Terminal");
+  TWizardDriver wizard(SampleInstaller());
+  ASSERT_NO_FATAL_FAILURE(ToAcceptedLicence(wizard));
+  wizard.Click(kIdBtnNext);
+  ASSERT_TRUE(wizard.Showing(kIdListMetaTrader));
+  EXPECT_EQ(wizard.Text(kIdBtnAddMetaTrader), L" Add a MetaTrader folder");
+
+  wizard.PostClick(kIdBtnAddMetaTrader);
+  HWND browser = wizard.WaitForDialog();
+  EXPECT_FALSE(IsWindowEnabled(wizard.Window())) << "the browser is modal";
+  TWizardDriver::Screenshot(browser, ShotPath("dialog-folder-browser"));
+  wizard.ChooseFolder(L"C:\\windows");
+  wizard.Sync();
+  EXPECT_EQ(wizard.ListItems(kIdListMetaTrader),
+            (std::vector<TListItem>{{AnsiToWide(terminal.Path()), true}, {AnsiToWide(chosen.Path()), true}}));
+
+  // The added folder is one of the targets, though it holds no terminal.
+  wizard.Click(kIdBtnNext);
+  const std::vector<std::wstring> summary = wizard.Lines(kIdMemoReady);
+  ASSERT_GE(summary.size(), 6u);
+  EXPECT_EQ(summary[4], L"        " + AnsiToWide(terminal.Path()));
+  EXPECT_EQ(summary[5], L"        " + AnsiToWide(chosen.Path()));
+
+  wizard.Click(kIdBtnCancel);
+  EXPECT_EQ(wizard.WaitForExit(30s), 0u);
+  EXPECT_FALSE(DirectoryExists(ProgramFiles() + "\\" + kProduct)) << "Cancel installs nothing";
+}
+
+} // namespace
+} // namespace eapack::e2e

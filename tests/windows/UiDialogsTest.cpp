@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "PlatformTestSupport.h"
+#include "platform/Unicode.h"
+#include "ui/Dialogs.h"
+
+namespace eapack {
+namespace {
+
+// What the timer saw of the open folder browser, and which of its buttons it pressed.
+struct TBrowserVisit {
+  int PressButton = IDOK;
+  HWND Owner = nullptr;
+  std::wstring Instruction;
+  bool Found = false;
+  bool OwnerDisabled = false;
+  bool CriticalErrorsOff = false;
+  bool InstructionShown = false;
+};
+TBrowserVisit *Visit = nullptr;
+
+BOOL CALLBACK FindInstruction(HWND child, LPARAM) {
+  wchar_t text[256] = {};
+  GetWindowTextW(child, text, 256);
+  if (Visit->Instruction == text)
+    Visit->InstructionShown = true;
+  return TRUE;
+}
+
+BOOL CALLBACK FindBrowser(HWND window, LPARAM found) {
+  wchar_t className[16] = {};
+  GetClassNameW(window, className, 16);
+  if (IsWindowVisible(window) && std::wstring(className) == L"#32770") {
+    *reinterpret_cast<HWND *>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Runs inside the browser's modal loop: looks at the dialog, then presses a button.
+VOID CALLBACK DriveBrowser(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND dialog = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), &FindBrowser, reinterpret_cast<LPARAM>(&dialog));
+  if (!dialog)
+    return; // not open yet
+  KillTimer(nullptr, timer);
+  Visit->Found = true;
+  Visit->OwnerDisabled = !IsWindowEnabled(Visit->Owner);
+  Visit->CriticalErrorsOff = (GetErrorMode() & SEM_FAILCRITICALERRORS) != 0;
+  EnumChildWindows(dialog, &FindInstruction, 0);
+  HWND button = GetDlgItem(dialog, Visit->PressButton);
+  if (!IsWindowEnabled(button))
+    button = GetDlgItem(dialog, IDCANCEL);
+  SendMessageW(button, BM_CLICK, 0, 0);
+}
+
+std::optional<std::wstring> Browse(TBrowserVisit &visit, const std::wstring &initialFolder) {
+  static TMainWindow owner(L"EapackUiTestOwner", 200,
+                           100); // hidden, and never destroyed: see UiTestSupport.h
+  visit.Owner = owner.Raw();
+  visit.Instruction = L"Select MetaTrader Folder";
+  Visit = &visit;
+  SetTimer(nullptr, 0, 50, &DriveBrowser);
+  return BrowseForFolder(owner, visit.Instruction, initialFolder);
+}
+
+TEST(UiFolderBrowser, ReturnsTheSelectedInitialFolderOnOkAndNothingOnCancel) {
+  test::TTempFolder folder;
+  const std::wstring path = AnsiToWide(folder.Path());
+  const UINT errorModeBefore = GetErrorMode();
+
+  TBrowserVisit chosen;
+  EXPECT_EQ(Browse(chosen, path), path);
+  EXPECT_TRUE(chosen.Found);
+  EXPECT_TRUE(chosen.OwnerDisabled);
+  EXPECT_TRUE(chosen.CriticalErrorsOff);
+  EXPECT_TRUE(chosen.InstructionShown);
+  EXPECT_EQ(GetErrorMode(), errorModeBefore);
+
+  TBrowserVisit cancelled;
+  cancelled.PressButton = IDCANCEL;
+  EXPECT_EQ(Browse(cancelled, path), std::nullopt);
+  EXPECT_TRUE(cancelled.Found);
+}
+
+TEST(UiFolderBrowser, AMissingInitialFolderIsNotSelected) {
+  test::TTempFolder folder;
+  const std::wstring missing = AnsiToWide(folder / "missing");
+  TBrowserVisit visit;
+  const auto result = Browse(visit, missing);
+  EXPECT_TRUE(visit.Found);
+  EXPECT_NE(result, std::optional<std::wstring>(missing));
+}
+
+} // namespace
+} // namespace eapack

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The main job on a fresh Debian 12 machine: set everything up, build, pack the sample product into
-# an installer, show what it holds, extract it, and run the installer under Wine (with a screenshot
-# of its window under build/demo/).
+# an installer, show what it holds, extract it, then run its installer under Wine and drive it
+# through a whole installation into two terminal folders and the uninstallation, saving a
+# screenshot of every page under build/. With a display (and not under CI) the wizard shows on it;
+# otherwise it runs on a headless X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -9,8 +11,8 @@ JOBS=${JOBS:-$(nproc)}
 OUT=$ROOT/build/demo
 
 bash scripts/setup.sh
-echo "=== building (Windows stub, then the native tools)"
-cmake --preset win32 >/dev/null && cmake --build --preset win32 -j"$JOBS"
+echo "=== building (the Windows installer program and its driver, then the native tools)"
+cmake --preset win32 >/dev/null && cmake --build --preset win32 -j"$JOBS" --target eapack-stub eapack eapack_e2e_win
 cmake --preset native >/dev/null && cmake --build --preset native -j"$JOBS" --target eapack
 
 rm -rf "$OUT" && mkdir -p "$OUT"
@@ -23,13 +25,18 @@ echo "=== extracting to build/demo/extracted"
 "$EAPACK" extract "$OUT/SampleEA-setup.exe" "$OUT/extracted"
 find "$OUT/extracted" -type f | sed "s|$OUT/||" | sort
 
-echo "=== running the installer under Wine"
-WINE_ROOT=$OUT/wine
+echo "=== installing and uninstalling the sample under Wine"
+BUILD=build/win32
+SHOTS=$ROOT/$BUILD/e2e-shots
+rm -rf "$SHOTS"
+if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
+  export WINE_VISIBLE=1
+  echo "(on your display $DISPLAY)"
+fi
+WINE_ROOT=$BUILD
 . scripts/wine-env.sh
-wine "$OUT/SampleEA-setup.exe" >/dev/null 2>&1 </dev/null &
-pid=$!
-sleep "${DEMO_WAIT:-6}"
-import -window root -display "$DISPLAY" "$OUT/installer.png" && echo "screenshot: build/demo/installer.png"
-wineserver -k >/dev/null 2>&1 || true
-wait "$pid" 2>/dev/null || true
+E2E=$(find "$BUILD/tests" -name eapack_e2e_win.exe | head -1)
+wine "$E2E" --gtest_filter='InstallCycle.*' </dev/null
+echo "=== screenshots"
+find "$SHOTS" -name '*.png' | sort
 echo "=== done: build/demo/SampleEA-setup.exe"

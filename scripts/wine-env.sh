@@ -1,5 +1,6 @@
 # Sourced by the scripts that run Windows programs: a Wine prefix and an X display of this run's own.
-#   WINE_ROOT  folder for the prefix and the scratch home (default: $BUILD or build/win32)
+#   WINE_ROOT    folder for the prefix and the scratch home (default: $BUILD or build/win32)
+#   WINE_VISIBLE 1: use the caller's DISPLAY instead of a headless X server of the run's own
 # Sets WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES, HOME, DISPLAY; starts Xvfb and a persistent wineserver,
 # and stops both when the sourcing shell exits.
 WINE_ROOT=${WINE_ROOT:-${BUILD:-build/win32}}
@@ -17,14 +18,18 @@ _eapack_wine_cleanup() {
 }
 trap _eapack_wine_cleanup EXIT
 
-# Xvfb picks a free display itself and writes its number to the pipe.
-_eapack_fifo=$(mktemp -u)
-mkfifo "$_eapack_fifo"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$_eapack_fifo" >"$WINE_ROOT/xvfb.log" 2>&1 &
-_eapack_xvfb_pid=$!
-read -r _eapack_display <"$_eapack_fifo"
-rm -f "$_eapack_fifo"
-export DISPLAY=":$_eapack_display"
+if [ "${WINE_VISIBLE:-0}" = 1 ] && [ -n "${DISPLAY:-}" ]; then
+  : # the caller's own display: windows show on the screen
+else
+  # Xvfb picks a free display itself and writes its number to the pipe.
+  _eapack_fifo=$(mktemp -u)
+  mkfifo "$_eapack_fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$_eapack_fifo" >"$WINE_ROOT/xvfb.log" 2>&1 &
+  _eapack_xvfb_pid=$!
+  read -r _eapack_display <"$_eapack_fifo"
+  rm -f "$_eapack_fifo"
+  export DISPLAY=":$_eapack_display"
+fi
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "wine: creating prefix $WINEPREFIX"

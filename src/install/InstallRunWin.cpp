@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/ScopeGuard.h"
 #include "core/Utf.h"
 #include "install/InstallRun.h"
 #include "install/SettingsOverride.h"
@@ -72,14 +73,13 @@ private:
 // half-written by a failure is removed again.
 void WriteEntryFile(TStream &package, TWinFile &file, std::int32_t offset, std::int32_t size,
                     std::uint64_t created, std::uint64_t modified, const TCipherKey &key) {
-  try {
-    DecipherEntry(package, offset, size, file, key);
-    file.SetTimes(created, modified, modified);
-  } catch (...) {
+  TScopeGuard removeHalfFile([&file] {
     file.Close();
     RemoveFile(file.FileName());
-    throw;
-  }
+  });
+  DecipherEntry(package, offset, size, file, key);
+  file.SetTimes(created, modified, modified);
+  removeHalfFile.Release();
 }
 
 // Creates a new file for writing; false (and no file) when the name exists.

@@ -229,7 +229,7 @@ TMemo::TMemo(const TWindow &parent, int id, const TBounds &bounds, bool buttonFa
   CreateControl(parent, WC_EDITW,
                 ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP,
                 WS_EX_CLIENTEDGE, id, bounds, L"", "text box");
-  (void)0; // the log of a long run passes the default 32K
+  SendMessageW(Raw(), EM_SETLIMITTEXT, 0, 0); // the log of a long run passes the default 32K
 }
 
 HBRUSH TMemo::Colours(HDC dc, const TBackground &) {

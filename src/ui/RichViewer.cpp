@@ -49,7 +49,7 @@ TRichViewer::TRichViewer(const TWindow &parent, int id, const TBounds &bounds) {
   CreateControl(parent, RichEditClass(),
                 ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, id,
                 bounds, L"", "rich-text viewer");
-  (void)0; // documents may pass the default 32K
+  SendMessageW(Raw(), EM_EXLIMITTEXT, 0, 0x7FFFFFFE); // documents may pass the default 32K
 }
 
 void TRichViewer::Load(const std::string &text) {

@@ -343,7 +343,7 @@ void TMainWindow::PumpIgnoringInput() {
       PostQuitMessage(static_cast<int>(message.wParam)); // left for the message loop
       return;
     }
-    if (false && IsOurs(message.hwnd))
+    if (IsInputMessage(message.message) && IsOurs(message.hwnd))
       continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
@@ -372,7 +372,7 @@ LRESULT TMainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       OnDestroy_();
     PostQuitMessage(0);
     return 0;
-  case DM_GETDEFID + 0x7000:
+  case DM_GETDEFID:
     if (HWND button = FindDefaultButton(Raw()))
       return MAKELRESULT(GetDlgCtrlID(button), DC_HASDEFID);
     return 0;

@@ -22,7 +22,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   InitCommonControlsEx(&controls);
   eapack::TComInit com;
   try {
-    eapack::TFormInstaller form(eapack::ExecutablePath());
+    eapack::TFormInstaller form(eapack::ProgramFilePath());
     if (!form.Started())
       return 1;
     return form.Run();

@@ -7,7 +7,7 @@
 
 namespace eapack {
 
-std::string ExecutablePath() {
+std::string ProgramFilePath() {
   std::wstring path(32768, L'\0');
   const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
   path.resize(length < path.size() ? length : 0);
@@ -24,8 +24,8 @@ TDateTimeParts LocalNow() {
 
 // A new file of a name nobody has: the clock's name, else the same with "-1", "-2", ... before
 // ".dat".
-std::unique_ptr<TWinFile> CreateCopyFile(const std::string &folder) {
-  const std::string stamp = DateTimeStamp(LocalNow());
+std::unique_ptr<TWinFile> CreateCopyFile(const std::string &folder, const TDateTimeParts &now) {
+  const std::string stamp = DateTimeStamp(now);
   for (int attempt = 0;; ++attempt) {
     const std::string path = folder + stamp + (attempt ? "-" + std::to_string(attempt) : "") + ".dat";
     try {
@@ -42,7 +42,12 @@ std::unique_ptr<TWinFile> CreateCopyFile(const std::string &folder) {
 
 std::unique_ptr<TWinFile> LoadFromTemporaryCopy(TPvData &data, const std::string &source,
                                                 const std::string &folder) {
-  std::unique_ptr<TWinFile> copy = CreateCopyFile(folder);
+  return LoadFromTemporaryCopy(data, source, folder, LocalNow());
+}
+
+std::unique_ptr<TWinFile> LoadFromTemporaryCopy(TPvData &data, const std::string &source,
+                                                const std::string &folder, const TDateTimeParts &now) {
+  std::unique_ptr<TWinFile> copy = CreateCopyFile(folder, now);
   try {
     {
       TWinFile from(source, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting);

@@ -4,13 +4,14 @@
 #include <string>
 
 #include "platform/Files.h"
+#include "wizard/WizardTexts.h"
 
 namespace eapack {
 
 class TPvData;
 
 // The program's own full path (ANSI).
-std::string ExecutablePath();
+std::string ProgramFilePath();
 
 // Copies `source` into `folder` (with its trailing backslash) under a name from the local clock,
 // "yyyymmddhhnnsszzz.dat"; a name that exists is never reused (a suffix makes another). The copy is
@@ -19,5 +20,8 @@ std::string ExecutablePath();
 // Raises when the copy cannot be made or read.
 std::unique_ptr<TWinFile> LoadFromTemporaryCopy(TPvData &data, const std::string &source,
                                                 const std::string &folder);
+// The same with the clock's time given.
+std::unique_ptr<TWinFile> LoadFromTemporaryCopy(TPvData &data, const std::string &source,
+                                                const std::string &folder, const TDateTimeParts &now);
 
 } // namespace eapack

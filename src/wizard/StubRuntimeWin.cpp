@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <pthread.h>
 #include <string>
 
 #include "platform/Win.h"
@@ -57,6 +58,25 @@ extern "C" void *__cxa_get_globals() noexcept {
 }
 
 extern "C" void *__cxa_get_globals_fast() noexcept { return __cxa_get_globals(); }
+
+// The unwinder runs its one-time set-ups through pthread_once, the only call that would bring the
+// POSIX threads library's thread object (with what it pulls, about 30 KB) into the program; its
+// mutexes are small and come from the library. Should anything else need that object, the link
+// fails with two definitions of pthread_once rather than carrying both.
+extern "C" int pthread_once(pthread_once_t *once, void (*init)()) {
+  static_assert(PTHREAD_ONCE_INIT == 0);
+  constexpr LONG kRunning = 1;
+  constexpr LONG kDone = 2;
+  const LONG state = InterlockedCompareExchange(once, kRunning, PTHREAD_ONCE_INIT);
+  if (state == PTHREAD_ONCE_INIT) {
+    init();
+    InterlockedExchange(once, kDone);
+  } else {
+    while (InterlockedCompareExchange(once, kDone, kDone) != kDone)
+      Sleep(0); // another thread runs the set-up
+  }
+  return 0;
+}
 
 namespace __gnu_cxx {
 // The runtime's default handler of an escaped exception prints its type, demangled, to the

@@ -29,7 +29,9 @@ std::string Backslashes(std::string path) {
   return path;
 }
 
-std::string Unique(const std::string &name) { return "eapack-e2e-" + std::to_string(GetCurrentProcessId()) + "-" + name; }
+std::string Unique(const std::string &name) {
+  return "eapack-e2e-" + std::to_string(GetCurrentProcessId()) + "-" + name;
+}
 
 // Runs the program with its output going where the test's goes; its exit code.
 DWORD RunProgram(const std::string &commandLine, DWORD timeoutMs) {
@@ -37,8 +39,8 @@ DWORD RunProgram(const std::string &commandLine, DWORD timeoutMs) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                      &info))
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                      &startup, &info))
     throw std::runtime_error("Cannot run " + commandLine + ": " + SystemErrorMessage(GetLastError()));
   TKernelHandle process(info.hProcess);
   TKernelHandle thread(info.hThread);
@@ -71,9 +73,9 @@ std::string SampleInstaller() {
   static const TScratchFolder folder("installer");
   static const std::string installer = [] {
     const std::string path = folder.Path() + "\\SampleEA-setup.exe";
-    const std::string command = "\"" + Backslashes(EAPACK_TOOL_EXE) + "\" build \"" + SampleFile("eapack.toml") +
-                                "\" -o \"" + path + "\" --stub \"" + Backslashes(EAPACK_STUB_EXE) +
-                                "\" --key 000102030405060708090a0b0c0d0e0f";
+    const std::string command = "\"" + Backslashes(EAPACK_TOOL_EXE) + "\" build \"" +
+                                SampleFile("eapack.toml") + "\" -o \"" + path + "\" --stub \"" +
+                                Backslashes(EAPACK_STUB_EXE) + "\" --key 000102030405060708090a0b0c0d0e0f";
     if (RunProgram(command, 60000) != 0 || !FileExists(path))
       throw std::runtime_error("eapack could not pack the sample: " + command);
     return path;
@@ -101,10 +103,11 @@ void RemoveLeftovers() {
       test::DeleteTree(AnsiToWide(ProgramFiles() + "\\" + name));
 }
 
-TTerminalFolder::TTerminalFolder(const std::string &name) : Path_(ProgramFiles() + "\\" + Unique(name)) {
+TTerminalFolder::TTerminalFolder(const std::string &name, bool withTerminal)
+    : Path_(ProgramFiles() + "\\" + Unique(name)) {
   ForceDirectories(Path_);
-  if (!CopyFileW(AnsiToWide(Backslashes(EAPACK_RECORDER_EXE)).c_str(), AnsiToWide(Path_ + "\\terminal.exe").c_str(),
-                 FALSE))
+  if (withTerminal && !CopyFileW(AnsiToWide(Backslashes(EAPACK_RECORDER_EXE)).c_str(),
+                                 AnsiToWide(Path_ + "\\terminal.exe").c_str(), FALSE))
     throw std::runtime_error("Cannot make " + Path_ + "\\terminal.exe");
 }
 
@@ -126,8 +129,8 @@ TRunningTerminal::TRunningTerminal() {
   }();
   if (!registered)
     throw std::runtime_error("Cannot register the terminal's window class");
-  Window_ = CreateWindowExW(0, kTerminalWindowClass, L"Terminal", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                            nullptr, GetModuleHandleW(nullptr), nullptr);
+  Window_ = CreateWindowExW(0, kTerminalWindowClass, L"Terminal", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!Window_)
     throw std::runtime_error("Cannot make the terminal's window: " + SystemErrorMessage(GetLastError()));
 }
@@ -155,8 +158,8 @@ class TDesktopEnvironment : public ::testing::Environment {
 public:
   void SetUp() override {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Explorer\\Desktops", 0, nullptr, 0, KEY_SET_VALUE,
-                        nullptr, &key, nullptr) == ERROR_SUCCESS) {
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Explorer\\Desktops", 0, nullptr, 0,
+                        KEY_SET_VALUE, nullptr, &key, nullptr) == ERROR_SUCCESS) {
       const wchar_t size[] = L"1024x768";
       RegSetValueExW(key, kDesktopName, 0, REG_SZ, reinterpret_cast<const BYTE *>(size), sizeof size);
       RegCloseKey(key);

@@ -33,10 +33,11 @@ std::optional<std::string> UninstallValue(const std::string &name);
 void RemoveLeftovers();
 
 // A terminal folder of the test's own directly under Program Files, holding terminal.exe (a program
-// that records each start in terminal.exe.log); removed with everything in it at the end.
+// that records each start in terminal.exe.log) unless told otherwise; removed with everything in it
+// at the end.
 class TTerminalFolder {
 public:
-  explicit TTerminalFolder(const std::string &name);
+  explicit TTerminalFolder(const std::string &name, bool withTerminal = true);
   ~TTerminalFolder();
   TTerminalFolder(const TTerminalFolder &) = delete;
   TTerminalFolder &operator=(const TTerminalFolder &) = delete;

@@ -44,7 +44,8 @@ std::vector<std::wstring> Texts(const std::vector<TListItem> &items) {
   return texts;
 }
 
-void ExpectButtons(const TWizardDriver &wizard, bool prev, bool next, bool cancel, const std::wstring &caption) {
+void ExpectButtons(const TWizardDriver &wizard, bool prev, bool next, bool cancel,
+                   const std::wstring &caption) {
   EXPECT_EQ(wizard.Enabled(kIdBtnPrev), prev);
   EXPECT_EQ(wizard.Enabled(kIdBtnNext), next);
   EXPECT_EQ(wizard.Enabled(kIdBtnCancel), cancel);
@@ -230,9 +231,10 @@ TEST_F(InstallCycle, TheSampleGoesIntoTwoTerminalsAndLeavesWithItsUninstaller) {
     ASSERT_TRUE(wizard.Showing(kIdLabelFinish1));
     EXPECT_FALSE(wizard.Showing(kIdLabelStart1));
     EXPECT_EQ(wizard.Text(kIdLabelFinish1), L"Installation complete \u2013 Sample EA is ready");
-    EXPECT_EQ(wizard.Text(kIdLabelFinish2), L"The wizard has finished installing Sample EA to your computer. You "
-                                            L"can now launch the MetaTrader application to see Sample EA in "
-                                            L"action.");
+    EXPECT_EQ(wizard.Text(kIdLabelFinish2),
+              L"The wizard has finished installing Sample EA to your computer. You "
+              L"can now launch the MetaTrader application to see Sample EA in "
+              L"action.");
     EXPECT_TRUE(wizard.Showing(kIdCheckRun));
     EXPECT_TRUE(wizard.Checked(kIdCheckRun));
     EXPECT_EQ(wizard.Text(kIdCheckRun), L"Start this MetaTrader terminal now.");

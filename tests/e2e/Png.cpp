@@ -63,7 +63,8 @@ std::vector<std::uint8_t> EncodePng(const TRgbImage &image) {
   raw.reserve((rowSize + 1) * static_cast<std::size_t>(image.Height));
   for (int y = 0; y < image.Height; ++y) {
     raw.push_back(0);
-    const auto row = image.Pixels.begin() + static_cast<std::ptrdiff_t>(rowSize * static_cast<std::size_t>(y));
+    const auto row =
+        image.Pixels.begin() + static_cast<std::ptrdiff_t>(rowSize * static_cast<std::size_t>(y));
     raw.insert(raw.end(), row, row + static_cast<std::ptrdiff_t>(rowSize));
   }
 

@@ -37,8 +37,9 @@ TEST_F(TerminalDetection, ARunningTerminalKeepsTheWizardOnItsWelcomePageUntilItC
   TWizardDriver::Screenshot(wizard.WaitForDialog(), ShotPath("dialog-terminal-running"));
   const TDialogText box = wizard.AnswerMessageBox();
   EXPECT_EQ(box.Caption, L"Error");
-  EXPECT_EQ(box.Text, L"The wizard detect a MetaTrader program currently running.\r\nPlease close the program "
-                      L"and then click OK to continue.");
+  EXPECT_EQ(box.Text,
+            L"The wizard detect a MetaTrader program currently running.\r\nPlease close the program "
+            L"and then click OK to continue.");
   wizard.Sync();
   EXPECT_TRUE(wizard.Showing(kIdLabelStart1));
   EXPECT_FALSE(wizard.Showing(kIdRichInfo));
@@ -51,7 +52,8 @@ TEST_F(TerminalDetection, ARunningTerminalKeepsTheWizardOnItsWelcomePageUntilItC
 
 TEST_F(TerminalDetection, WithoutTerminalsTheDefaultFolderIsTickedAndTheWarningComesOnce) {
   for (const std::string &name : test::Entries(ProgramFiles()))
-    ASSERT_FALSE(FileExists(ProgramFiles() + "\\" + name + "\\terminal.exe")) << "a terminal is installed: " << name;
+    ASSERT_FALSE(FileExists(ProgramFiles() + "\\" + name + "\\terminal.exe"))
+        << "a terminal is installed: " << name;
   TWizardDriver wizard(SampleInstaller());
   ASSERT_NO_FATAL_FAILURE(ToAcceptedLicence(wizard));
 
@@ -60,8 +62,9 @@ TEST_F(TerminalDetection, WithoutTerminalsTheDefaultFolderIsTickedAndTheWarningC
   TWizardDriver::Screenshot(wizard.WaitForDialog(), ShotPath("dialog-no-terminal"));
   const TDialogText box = wizard.AnswerMessageBox();
   EXPECT_EQ(box.Caption, L"Warning");
-  EXPECT_EQ(box.Text, L"We cannot find any MetaTrader folder in this computer.\r\nWe add a default folder so you "
-                      L"can continue with the installation,\r\nand install MetaTrader later.");
+  EXPECT_EQ(box.Text,
+            L"We cannot find any MetaTrader folder in this computer.\r\nWe add a default folder so you "
+            L"can continue with the installation,\r\nand install MetaTrader later.");
   ASSERT_TRUE(WaitUntil([&] { return wizard.Showing(kIdListMetaTrader); }, 20s));
   const std::vector<TListItem> entries = {{AnsiToWide(ProgramFiles() + "\\MetaTrader 4"), true}};
   EXPECT_EQ(wizard.ListItems(kIdListMetaTrader), entries);
@@ -75,7 +78,8 @@ TEST_F(TerminalDetection, WithoutTerminalsTheDefaultFolderIsTickedAndTheWarningC
 
 TEST_F(TerminalDetection, AFolderChosenInTheFolderBrowserIsAddedTickedAndBecomesATarget) {
   const TTerminalFolder terminal("A");
-  const TScratchFolder chosen("Broker Terminal");
+  // Below Program Files: Wine's folder browser cannot select a folder below the user's profile.
+  const TTerminalFolder chosen("Broker Terminal", false);
   TWizardDriver wizard(SampleInstaller());
   ASSERT_NO_FATAL_FAILURE(ToAcceptedLicence(wizard));
   wizard.Click(kIdBtnNext);
@@ -86,12 +90,12 @@ TEST_F(TerminalDetection, AFolderChosenInTheFolderBrowserIsAddedTickedAndBecomes
   HWND browser = wizard.WaitForDialog();
   EXPECT_FALSE(IsWindowEnabled(wizard.Window())) << "the browser is modal";
   TWizardDriver::Screenshot(browser, ShotPath("dialog-folder-browser"));
-  wizard.ChooseFolder(L"C:\\windows");
+  wizard.ChooseFolder(AnsiToWide(chosen.Path()));
   wizard.Sync();
   EXPECT_EQ(wizard.ListItems(kIdListMetaTrader),
             (std::vector<TListItem>{{AnsiToWide(terminal.Path()), true}, {AnsiToWide(chosen.Path()), true}}));
 
-  // The added folder is one of the targets, though it holds no terminal.
+  // The added folder is one of the targets, though it holds no terminal.exe.
   wizard.Click(kIdBtnNext);
   const std::vector<std::wstring> summary = wizard.Lines(kIdMemoReady);
   ASSERT_GE(summary.size(), 6u);

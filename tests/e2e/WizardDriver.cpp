@@ -136,7 +136,9 @@ struct TCallbackState {
   bool Done = false;
 };
 
-void CALLBACK ClickHandled(HWND, UINT, ULONG_PTR data, LRESULT) { reinterpret_cast<TCallbackState *>(data)->Done = true; }
+void CALLBACK ClickHandled(HWND, UINT, ULONG_PTR data, LRESULT) {
+  reinterpret_cast<TCallbackState *>(data)->Done = true;
+}
 
 } // namespace
 
@@ -148,7 +150,8 @@ void PumpFor(std::chrono::milliseconds time) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
     if (left.count() <= 0)
       return;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left.count()), QS_ALLINPUT);
@@ -174,7 +177,8 @@ TWizardDriver::TWizardDriver(const std::string &exePath) {
   std::wstring desktop = std::wstring(L"WinSta0\\") + kDesktopName;
   startup.lpDesktop = desktop.data();
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &info))
     Fail("Cannot start " + exePath + ": " + SystemErrorMessage(GetLastError()));
   Process_.Reset(info.hProcess);
   CloseHandle(info.hThread);
@@ -298,10 +302,12 @@ std::vector<TListItem> TWizardDriver::ListItems(int id) const {
     item.cchTextMax = static_cast<int>(kTextChars);
     item.pszText = static_cast<wchar_t *>(memory.At(sizeof(LVITEMW)));
     memory.Write(0, &item, sizeof item);
-    const auto length = static_cast<std::size_t>(Send(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), memory.Param()));
+    const auto length =
+        static_cast<std::size_t>(Send(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), memory.Param()));
     std::wstring text(length, L'\0');
     memory.Read(sizeof(LVITEMW), text.data(), length * sizeof(wchar_t));
-    const auto state = static_cast<UINT>(Send(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_STATEIMAGEMASK));
+    const auto state =
+        static_cast<UINT>(Send(list, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_STATEIMAGEMASK));
     items.push_back({text, (state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2)});
   }
   return items;
@@ -321,9 +327,13 @@ std::vector<std::wstring> TWizardDriver::ComboItems(int id) const {
   return items;
 }
 
-int TWizardDriver::ComboIndex(int id) const { return static_cast<int>(Send(Control(id), CB_GETCURSEL, 0, 0)); }
+int TWizardDriver::ComboIndex(int id) const {
+  return static_cast<int>(Send(Control(id), CB_GETCURSEL, 0, 0));
+}
 
-int TWizardDriver::ProgressPosition(int id) const { return static_cast<int>(Send(Control(id), PBM_GETPOS, 0, 0)); }
+int TWizardDriver::ProgressPosition(int id) const {
+  return static_cast<int>(Send(Control(id), PBM_GETPOS, 0, 0));
+}
 
 TRect TWizardDriver::Bounds(int id) const {
   HWND control = Control(id);
@@ -382,21 +392,7 @@ void TWizardDriver::ChooseFolder(const std::wstring &folder, std::chrono::millis
   const std::size_t size = (folder.size() + 1) * sizeof(wchar_t);
   TRemoteMemory memory(Process(), size);
   memory.Write(0, folder.c_str(), size);
-  PumpFor(1000ms);
-  LRESULT r = Send(dialog, BFFM_SETSELECTIONW, TRUE, memory.Param());
-  {
-    HWND tree = FindDescendantOfClass(dialog, WC_TREEVIEWW);
-    auto sel = Send(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
-    TRemoteMemory m2(Process(), sizeof(TVITEMW) + 520);
-    TVITEMW item{};
-    item.mask = TVIF_TEXT; item.hItem = reinterpret_cast<HTREEITEM>(sel);
-    item.pszText = static_cast<wchar_t *>(m2.At(sizeof(TVITEMW))); item.cchTextMax = 260;
-    m2.Write(0, &item, sizeof item);
-    Send(tree, TVM_GETITEMW, 0, m2.Param());
-    wchar_t t[260] = {};
-    m2.Read(sizeof(TVITEMW), t, 520);
-    fprintf(stderr, "setsel=%ld selected=%ls\n", (long)r, t);
-  }
+  Send(dialog, BFFM_SETSELECTIONW, TRUE, memory.Param());
   HWND ok = GetDlgItem(dialog, IDOK);
   if (!ok)
     Fail("The folder browser has no OK button");
@@ -405,15 +401,13 @@ void TWizardDriver::ChooseFolder(const std::wstring &folder, std::chrono::millis
     Fail("The folder browser did not close");
 }
 
-void TWizardDriver::Screenshot(const std::string &path) {
-  // What was changed by the last click is painted once the program's queue is empty.
-  Sync();
-  PumpFor(150ms);
-  Sync();
-  Screenshot(Window_, path);
-}
+void TWizardDriver::Screenshot(const std::string &path) { Screenshot(Window_, path); }
 
 void TWizardDriver::Screenshot(HWND window, const std::string &path) {
+  // A dialog that has just opened paints (and fills its folder tree) on its first idle turns.
+  Send(window, WM_NULL, 0, 0);
+  PumpFor(300ms);
+  Send(window, WM_NULL, 0, 0);
   // From the screen, as the user sees it: the frame that Wine draws and any box on top included.
   RECT rect{};
   GetWindowRect(window, &rect);

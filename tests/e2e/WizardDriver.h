@@ -6,10 +6,12 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/Handles.h"
+#include "platform/Unicode.h"
 #include "platform/Win.h"
 
 namespace eapack::e2e {
@@ -28,6 +30,14 @@ struct TListItem {
   bool Checked = false;
   bool operator==(const TListItem &) const = default;
 };
+
+// For the messages of failed checks.
+inline void PrintTo(const TRect &rect, std::ostream *out) {
+  *out << rect.Left << ", " << rect.Top << "; " << rect.Width << " x " << rect.Height;
+}
+inline void PrintTo(const TListItem &item, std::ostream *out) {
+  *out << (item.Checked ? "[x] " : "[ ] ") << WideToUtf8(item.Text);
+}
 
 // A message box or other dialog of the program: its caption and, for a message box, its text.
 struct TDialogText {

@@ -2,7 +2,6 @@
 // from the running installer, against the layout of the form.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <vector>
 
 #include "e2e/E2eSupport.h"
@@ -11,10 +10,6 @@
 #include "wizard/WizardIds.h"
 
 namespace eapack::e2e {
-
-void PrintTo(const TRect &rect, std::ostream *out) {
-  *out << rect.Left << ", " << rect.Top << "; " << rect.Width << " x " << rect.Height;
-}
 
 namespace {
 
@@ -114,7 +109,8 @@ TEST(WizardLayout, EveryComponentSitsWhereTheFormPutsIt) {
   // Enter presses Next; Tab goes Next, Cancel, Prev.
   EXPECT_EQ(GetWindowLongW(wizard.Control(kIdBtnNext), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
   std::vector<int> tabOrder;
-  for (HWND child = GetWindow(wizard.Control(kIdPanel1), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+  for (HWND child = GetWindow(wizard.Control(kIdPanel1), GW_CHILD); child;
+       child = GetWindow(child, GW_HWNDNEXT))
     if (GetWindowLongW(child, GWL_STYLE) & WS_TABSTOP)
       tabOrder.push_back(GetDlgCtrlID(child));
   EXPECT_EQ(tabOrder, (std::vector<int>{kIdBtnNext, kIdBtnCancel, kIdBtnPrev}));

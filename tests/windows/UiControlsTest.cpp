@@ -140,10 +140,10 @@ TEST_F(UiControls, RichViewerShowsRtfFormattedAndOtherTextAsItIs) {
   EXPECT_FALSE(BoldAt(viewer, 0, 5));
 
   // A document longer than a rich-edit box takes by default.
-  std::string longText;
+  std::string longText = "{\\rtf1\\ansi ";
   for (int i = 0; i < 2000; ++i)
-    longText += std::string(48, 'a') + "\r\n";
-  viewer.Load(longText);
+    longText += std::string(48, 'a') + "\\par ";
+  viewer.Load(longText + "}");
   GETTEXTLENGTHEX length{GTL_USECRLF | GTL_PRECISE | GTL_NUMCHARS, 1200};
   EXPECT_GE(SendMessageW(viewer.Raw(), EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0), 100000);
 

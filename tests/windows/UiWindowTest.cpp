@@ -230,7 +230,8 @@ protected:
   TPanel Page{Window, 10, {0, 0, 513, 368}, kWhite};
   TButton Button{Page, 11, {10, 10, 75, 25}, L"Go"};
   TPicture Picture{Page, 12, {100, 10, 48, 48}, RGB(0, 0, 0)};
-  TCheckBox Box{Page, 13, {10, 40, 100, 17}, L"Tick"};
+  TCheckBox MouseBox{Page, 13, {10, 40, 100, 17}, L"Mouse"};
+  TCheckBox KeyBox{Page, 14, {10, 60, 100, 17}, L"Key"};
   int Clicks = 0;
 };
 
@@ -240,17 +241,18 @@ TEST_F(UiRunPump, PaintsAndServesTimersButDropsInputAndTheClose) {
   SetTimer(nullptr, 0, 1, &CountTimer);
   PostMessageW(Button.Raw(), BM_CLICK, 0, 0);
   // A check box ticks itself on the mouse or the space bar, whatever its parent does with the click.
-  PostMessageW(Box.Raw(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-  PostMessageW(Box.Raw(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-  PostMessageW(Box.Raw(), WM_KEYDOWN, VK_SPACE, 0x00390001);
-  PostMessageW(Box.Raw(), WM_KEYUP, VK_SPACE, 0xC0390001);
+  PostMessageW(MouseBox.Raw(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  PostMessageW(MouseBox.Raw(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  PostMessageW(KeyBox.Raw(), WM_KEYDOWN, VK_SPACE, 0x00390001);
+  PostMessageW(KeyBox.Raw(), WM_KEYUP, VK_SPACE, 0xC0390001);
   PostMessageW(Window.Raw(), WM_SYSCOMMAND, SC_CLOSE, 0);
   PostMessageW(Window.Raw(), WM_CLOSE, 0, 0);
   Sleep(20);
 
   Window.PumpIgnoringInput();
   EXPECT_EQ(Clicks, 0);
-  EXPECT_FALSE(Box.Checked());
+  EXPECT_FALSE(MouseBox.Checked());
+  EXPECT_FALSE(KeyBox.Checked());
   EXPECT_TRUE(IsWindow(Window.Raw()));
   EXPECT_FALSE(GetUpdateRect(Picture.Raw(), nullptr, FALSE)); // painted
   EXPECT_EQ(test::PixelOf(Picture, 24, 24), RGB(0, 0, 0));

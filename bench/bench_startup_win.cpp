@@ -68,7 +68,8 @@ int main() {
   }
   auto elapsedMs = [&] {
     QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart - start.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+    return static_cast<double>(now.QuadPart - start.QuadPart) * 1000.0 /
+           static_cast<double>(frequency.QuadPart);
   };
 
   TSearch search{process.dwProcessId, argv[1], nullptr};

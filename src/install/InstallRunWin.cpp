@@ -167,6 +167,7 @@ void TInstallRun::Execute() {
     throw EInstallError("The package names no product, so it has no program folder: nothing was installed");
 
   install.ProgressPos = 0;
+  install.Warnings = 0;
   install.ProgressMax = InstallProgressMax(install);
   ProgramFolder_ = eapack::ProgramFolder(install.ProductName);
   StartMenuFolder_ = eapack::StartMenuFolder(install.ProductName);
@@ -223,7 +224,7 @@ void TInstallRun::InstallFile(TStream &package, const TPvInstallFile &entry, con
   std::optional<TWinFile> file;
   if (!CreateNewFile(path, file)) {
     if (!RemoveFile(path)) {
-      install.Progress(LogLine(install, txtLogOverwriteFailed, path), 0);
+      install.Warn(LogLine(install, txtLogOverwriteFailed, path));
       return;
     }
     file.emplace(path, TFileAccess::Write, kShareRead, TFileCreation::CreateAlways);

@@ -50,6 +50,8 @@ bool RegisterUninstaller(const std::string &productName, const std::string &exec
   key.WriteString("DisplayName", productName);
   key.WriteString("UninstallString", UninstallCommand(executablePath));
   key.WriteString("DisplayIcon", executablePath);
+  // Package managers remove the product without a window through this one.
+  key.WriteString("QuietUninstallString", UninstallCommand(executablePath) + " /S");
   return true;
 }
 

@@ -35,6 +35,11 @@ void TPvData::Clear() {
   static_cast<TPvProduct &>(*this) = TPvProduct{};
 }
 
+void TPvData::Warn(const std::string &message) {
+  ++Warnings;
+  Progress(message, 0);
+}
+
 void TPvData::Diagnose(const std::string &message) {
   Diagnostics.push_back(message);
   if (OnDiagnostic)

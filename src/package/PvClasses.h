@@ -142,6 +142,8 @@ public:
   void LoadFromFile(const std::string &path);
   // Counts `steps` (which may be 0) and reports the message with the percentage done.
   void Progress(const std::string &message, std::int32_t steps);
+  // A file that could not be written or removed: a log line that counts no step, and a warning.
+  void Warn(const std::string &message);
   // A failure that the run passes over without telling the user: kept in Diagnostics and reported
   // through OnDiagnostic, for logs.
   void Diagnose(const std::string &message);
@@ -162,6 +164,7 @@ public:
   TProgressEvent OnProgress;
   std::function<void(TPvData &sender, const std::string &message)> OnDiagnostic;
   std::vector<std::string> Diagnostics;
+  std::int32_t Warnings = 0; // Warn() calls of the last run
 };
 
 // The installer's data object: the package and the state of an install run.

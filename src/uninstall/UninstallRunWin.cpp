@@ -23,13 +23,14 @@ std::string LogLine(const TPvData &data, std::int32_t id, const std::string &ans
 void TUninstallRun::Execute() {
   TPvUninstall &u = Uninstall_;
   u.ProgressPos = 0;
+  u.Warnings = 0;
   u.ProgressMax = static_cast<std::int32_t>(u.FilesToRemove.size() + u.FoldersToRemove.size() + 1);
 
   for (const std::string &file : u.FilesToRemove) {
     u.Progress(LogLine(u, txtLogDelete, file), 1);
     // Missing, read-only or in use: the file stays and the run goes on.
     if (!RemoveFile(file))
-      u.Progress(LogLine(u, txtLogDeleteFailed, file), 0);
+      u.Warn(LogLine(u, txtLogDeleteFailed, file));
   }
   for (const std::string &folder : u.FoldersToRemove) {
     u.Progress(LogLine(u, txtLogRemoveFolder, folder), 1);

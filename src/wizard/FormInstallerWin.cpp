@@ -11,6 +11,7 @@
 #include "ui/Dialogs.h"
 #include "uninstall/SelfDelete.h"
 #include "uninstall/UninstallRun.h"
+#include "wizard/CommandLine.h"
 #include "wizard/StartupWin.h"
 #include "wizard/TerminalsWin.h"
 #include "wizard/WizardIds.h"
@@ -40,8 +41,10 @@ void ShellOpen(const std::wstring &target) {
 
 } // namespace
 
-TFormInstaller::TFormInstaller(const std::string &executablePath)
-    : ExecutablePath_(executablePath), Flow_(TWizardFlow::Uninstall()) {
+TFormInstaller::TFormInstaller(const std::string &executablePath, TRunLog *log,
+                               std::vector<std::string> givenTerminals)
+    : ExecutablePath_(executablePath), Log_(log), GivenTerminals_(std::move(givenTerminals)),
+      Flow_(TWizardFlow::Uninstall()) {
   const std::u16string path = U16(executablePath);
   UninstallMode_ = IsUninstallerName(FileNamePart(path));
   CreateComponents();
@@ -51,11 +54,16 @@ TFormInstaller::TFormInstaller(const std::string &executablePath)
     SetupInstallMode();
   if (!Started_)
     return;
+  if (Log_)
+    Log_->Line(
+        LogHeader(Utf8OfAnsi(Data().ProductName), Data().VersionMajor, Data().VersionMinor, UninstallMode_));
   Apply(Flow_.Start());
   Window_->Show();
 }
 
 TFormInstaller::~TFormInstaller() {
+  if (Log_ && Started_ && !Flow_.RunDone() && !Flow_.Running() && ExitCode_ != kExitFailed)
+    Log_->Line("Outcome: ended before the run");
   // The programs of the wizard's end run however it ends: finished, cancelled or closed.
   if (Installer && Started_) {
     try {
@@ -360,10 +368,16 @@ void TFormInstaller::Apply(const TWizardStep &step) {
     else
       RunInstall();
   } catch (const std::exception &e) {
+    ExitCode_ = kExitFailed;
+    if (Log_)
+      Log_->Line(LogOutcome(kExitFailed, Utf8OfAnsi(e.what())));
     ShowError(Window_.get(), MessageOf(e));
     Apply(Flow_.RunFailed());
     return;
   }
+  ExitCode_ = Data().Warnings > 0 ? kExitWarnings : kExitDone;
+  if (Log_)
+    Log_->Line(LogOutcome(static_cast<TExitCode>(ExitCode_)));
   Apply(Flow_.RunEnded());
 }
 
@@ -388,7 +402,7 @@ void TFormInstaller::ScanTerminals() {
   ListMetaTrader->Clear();
   TerminalPaths_.clear();
   const std::string root = GetSysFolder(sfProgramFiles, false);
-  TerminalPaths_ = FindTerminalFolders(root);
+  TerminalPaths_ = GivenTerminals_.empty() ? FindTerminalFolders(root) : GivenTerminals_;
   const bool found = !TerminalPaths_.empty();
   if (!found)
     TerminalPaths_.push_back(root + "\\MetaTrader 4");
@@ -434,6 +448,10 @@ void TFormInstaller::RunInstall() {
   Installer->OnProgress = [this](TPvData &, const std::string &message, std::int32_t percent) {
     ProgressHandler(message, percent);
   };
+  Installer->OnDiagnostic = [this](TPvData &, const std::string &message) {
+    if (Log_)
+      Log_->Line("Note: " + Utf8OfAnsi(message));
+  };
   {
     // The window paints and answers the system during the run, but acts on no input.
     TMainWindow::TInputBlock block(*Window_);
@@ -454,6 +472,10 @@ void TFormInstaller::RunUninstall() {
   Uninstaller->OnProgress = [this](TPvData &, const std::string &message, std::int32_t percent) {
     ProgressHandler(message, percent);
   };
+  Uninstaller->OnDiagnostic = [this](TPvData &, const std::string &message) {
+    if (Log_)
+      Log_->Line("Note: " + Utf8OfAnsi(message));
+  };
   {
     TMainWindow::TInputBlock block(*Window_);
     TUninstallRun(*Uninstaller).Execute();
@@ -462,6 +484,8 @@ void TFormInstaller::RunUninstall() {
 }
 
 void TFormInstaller::ProgressHandler(const std::string &message, std::int32_t percent) {
+  if (Log_)
+    Log_->Line(message);
   MemoProgress->AppendLine(Utf8ToWide(message));
   ProgressBar1->SetPosition(std::clamp(percent, 0, 100));
   Window_->PumpIgnoringInput();

@@ -13,6 +13,7 @@
 #include "ui/Pictures.h"
 #include "ui/RichViewer.h"
 #include "ui/Window.h"
+#include "wizard/RunLogWin.h"
 #include "wizard/WizardFlow.h"
 
 namespace eapack {
@@ -20,14 +21,18 @@ namespace eapack {
 class TFormInstaller {
 public:
   // Chooses the mode from the executable's file name, loads the data, applies the texts and shows
-  // the first page. When the data cannot be loaded it says so and Started() is false.
-  explicit TFormInstaller(const std::string &executablePath);
+  // the first page. When the data cannot be loaded it says so and Started() is false. With a log,
+  // the run's lines go there too; given terminal folders take the place of the scanned ones.
+  explicit TFormInstaller(const std::string &executablePath, TRunLog *log = nullptr,
+                          std::vector<std::string> givenTerminals = {});
   // Runs the programs of the wizard's end (install mode, with the package loaded).
   ~TFormInstaller();
   TFormInstaller(const TFormInstaller &) = delete;
   TFormInstaller &operator=(const TFormInstaller &) = delete;
 
   bool Started() const { return Started_; }
+  // What the program ends with: done, done with warnings, or failed (see TExitCode).
+  int ExitCode() const { return ExitCode_; }
   // The message loop, until the window closes.
   int Run();
 
@@ -61,6 +66,9 @@ private:
   void LabelStart2LinkClick(const std::u16string &linkText);
 
   std::string ExecutablePath_;
+  TRunLog *Log_;
+  std::vector<std::string> GivenTerminals_;
+  int ExitCode_ = 0;
   bool UninstallMode_ = false;
   bool Started_ = false;
   std::unique_ptr<TPvInstall> Installer;

@@ -34,7 +34,8 @@ LONG TlsSlot = static_cast<LONG>(TLS_OUT_OF_INDEXES);
 
 // The runtime keeps that state in a thread-local variable through its emulation of thread-local
 // storage, which brings the POSIX threads library along (about 30 KB). A slot of the system's own
-// thread-local storage holds it here.
+// thread-local storage holds it here; a thread's state is never freed, as the program's one thread
+// lives as long as the program.
 extern "C" void *__cxa_get_globals() noexcept {
   const DWORD lastError = GetLastError(); // unwinding must not change what a handler reads
   auto slot = static_cast<DWORD>(TlsSlot);
@@ -42,7 +43,8 @@ extern "C" void *__cxa_get_globals() noexcept {
     const DWORD fresh = TlsAlloc();
     if (fresh == TLS_OUT_OF_INDEXES)
       std::abort();
-    const LONG before = InterlockedCompareExchange(&TlsSlot, static_cast<LONG>(fresh), static_cast<LONG>(TLS_OUT_OF_INDEXES));
+    const LONG before =
+        InterlockedCompareExchange(&TlsSlot, static_cast<LONG>(fresh), static_cast<LONG>(TLS_OUT_OF_INDEXES));
     if (before != static_cast<LONG>(TLS_OUT_OF_INDEXES))
       TlsFree(fresh);
     slot = static_cast<DWORD>(TlsSlot);

@@ -2,6 +2,8 @@
 // terminal found gives the default folder and one warning, and the folder browser adds a folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "e2e/E2eSupport.h"
 #include "e2e/WizardDriver.h"
 #include "platform/Files.h"
@@ -89,6 +91,12 @@ TEST_F(TerminalDetection, AFolderChosenInTheFolderBrowserIsAddedTickedAndBecomes
   wizard.PostClick(kIdBtnAddMetaTrader);
   HWND browser = wizard.WaitForDialog();
   EXPECT_FALSE(IsWindowEnabled(wizard.Window())) << "the browser is modal";
+  const std::vector<std::wstring> texts = TWizardDriver::ControlTexts(browser);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), L"Select MetaTrader Folder"), texts.end());
+  const std::string programFiles = ProgramFiles();
+  EXPECT_EQ(wizard.FolderBrowserSelection(browser),
+            AnsiToWide(programFiles.substr(programFiles.rfind('\\') + 1)))
+      << "the browser starts at Program Files";
   TWizardDriver::Screenshot(browser, ShotPath("dialog-folder-browser"));
   wizard.ChooseFolder(AnsiToWide(chosen.Path()));
   wizard.Sync();

@@ -3,7 +3,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
-#include <cstring>
+#include <set>
 #include <stdexcept>
 
 #include "e2e/E2eSupport.h"
@@ -132,13 +132,14 @@ private:
   void *Address_;
 };
 
-struct TCallbackState {
-  bool Done = false;
-};
-
-void CALLBACK ClickHandled(HWND, UINT, ULONG_PTR data, LRESULT) {
-  reinterpret_cast<TCallbackState *>(data)->Done = true;
+// The clicks whose handling has ended, by number. A number rather than a pointer to the waiting
+// frame: the answer to a click given up on may still come later.
+std::set<ULONG_PTR> &HandledClicks() {
+  static std::set<ULONG_PTR> handled;
+  return handled;
 }
+
+void CALLBACK ClickHandled(HWND, UINT, ULONG_PTR click, LRESULT) { HandledClicks().insert(click); }
 
 } // namespace
 
@@ -183,18 +184,25 @@ TWizardDriver::TWizardDriver(const std::string &exePath) {
   Process_.Reset(info.hProcess);
   CloseHandle(info.hThread);
   ProcessId_ = info.dwProcessId;
-  const bool found = WaitUntil(
+  HWND dialog = nullptr;
+  WaitUntil(
       [&] {
         Window_ = FindTopLevel(ProcessId_, kWizardWindowClass);
-        return Window_ || WaitForSingleObject(Process(), 0) == WAIT_OBJECT_0;
+        dialog = Window_ ? nullptr : FindDialog(); // a box instead of the wizard: it cannot start
+        return Window_ || dialog || WaitForSingleObject(Process(), 0) == WAIT_OBJECT_0;
       },
       30s);
-  if (!found || !Window_) {
-    if (HWND dialog = FindDialog())
-      Fail("The wizard did not start; it shows: " + Utf8(Text(dialog)) + " " +
-           Utf8(Text(GetDlgItem(dialog, 0xFFFF))));
-    Fail("The wizard window of " + exePath + " did not appear");
+  if (Window_)
+    return;
+  // No destructor runs for a driver that is not made: the program goes here.
+  std::string shown;
+  if (dialog) {
+    shown = Utf8(Text(dialog));
+    if (HWND text = GetDlgItem(dialog, 0xFFFF))
+      shown += ": " + Utf8(Text(text));
   }
+  TerminateProcess(Process(), 99);
+  Fail("The wizard window of " + exePath + " did not appear" + (shown.empty() ? "" : "; it showed " + shown));
 }
 
 TWizardDriver::~TWizardDriver() {
@@ -216,18 +224,30 @@ void TWizardDriver::Click(int id) {
   HWND control = Control(id);
   // The callback comes when the program has handled the click; a dialog it opens meanwhile would
   // hold the click forever, so it is looked for while waiting.
-  TCallbackState state;
-  if (!SendMessageCallbackW(control, BM_CLICK, 0, 0, &ClickHandled, reinterpret_cast<ULONG_PTR>(&state)))
+  static ULONG_PTR lastClick = 0;
+  const ULONG_PTR click = ++lastClick;
+  if (!SendMessageCallbackW(control, BM_CLICK, 0, 0, &ClickHandled, click))
     Fail("Cannot click control " + std::to_string(id));
+  const auto handled = [click] { return HandledClicks().count(click) > 0; };
   HWND dialog = nullptr;
-  WaitUntil([&] { return state.Done || (dialog = FindDialog()) != nullptr; }, kHandleTimeout);
+  bool ended = false;
+  WaitUntil(
+      [&] {
+        ended = WaitForSingleObject(Process(), 0) == WAIT_OBJECT_0;
+        return handled() || ended || (dialog = FindDialog()) != nullptr;
+      },
+      kHandleTimeout);
+  if (ended && !handled())
+    PumpFor(200ms); // a click that closed the wizard: its answer may still be on its way
+  if (handled())
+    return;
   if (dialog) {
     const TDialogText shown = AnswerMessageBox();
     Fail("The click on control " + std::to_string(id) + " opened a dialog: " + Utf8(shown.Caption) + ": " +
          Utf8(shown.Text));
   }
-  if (!state.Done)
-    Fail("The click on control " + std::to_string(id) + " was not handled in time");
+  Fail("The click on control " + std::to_string(id) +
+       (ended ? " ended the wizard" : " was not handled in time"));
 }
 
 void TWizardDriver::PostClick(int id) {
@@ -376,6 +396,36 @@ TDialogText TWizardDriver::AnswerMessageBox(std::chrono::milliseconds timeout) {
   if (!WaitUntil([&] { return !IsWindow(dialog); }, 20s))
     Fail("The message box did not close");
   return shown;
+}
+
+std::vector<std::wstring> TWizardDriver::ControlTexts(HWND dialog) {
+  std::vector<std::wstring> texts;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    texts.push_back(Text(child));
+  return texts;
+}
+
+std::wstring TWizardDriver::FolderBrowserSelection(HWND dialog) const {
+  HWND tree = FindDescendantOfClass(dialog, WC_TREEVIEWW);
+  if (!tree)
+    Fail("The dialog has no folder tree");
+  const auto selected = Send(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+  if (!selected)
+    return {};
+  constexpr std::size_t kTextChars = MAX_PATH;
+  TRemoteMemory memory(Process(), sizeof(TVITEMW) + kTextChars * sizeof(wchar_t));
+  TVITEMW item{};
+  item.mask = TVIF_TEXT;
+  item.hItem = reinterpret_cast<HTREEITEM>(selected);
+  item.pszText = static_cast<wchar_t *>(memory.At(sizeof(TVITEMW)));
+  item.cchTextMax = static_cast<int>(kTextChars);
+  memory.Write(0, &item, sizeof item);
+  if (!Send(tree, TVM_GETITEMW, 0, memory.Param()))
+    Fail("Cannot read the folder tree's selection");
+  std::wstring text(kTextChars, L'\0');
+  memory.Read(sizeof(TVITEMW), text.data(), kTextChars * sizeof(wchar_t));
+  text.resize(text.find(L'\0'));
+  return text;
 }
 
 void TWizardDriver::ChooseFolder(const std::wstring &folder, std::chrono::milliseconds timeout) {

@@ -98,6 +98,10 @@ public:
   // The program's message box, answered with OK: waits for it, reads it, presses OK and waits for
   // it to go.
   TDialogText AnswerMessageBox(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // The texts of a dialog's controls, in window order.
+  static std::vector<std::wstring> ControlTexts(HWND dialog);
+  // The item selected in the tree of the open folder browser.
+  std::wstring FolderBrowserSelection(HWND dialog) const;
   // In the open folder browser: selects `folder` and presses OK.
   void ChooseFolder(const std::wstring &folder, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 

@@ -114,7 +114,6 @@ TEST(WizardLayout, EveryComponentSitsWhereTheFormPutsIt) {
     if (GetWindowLongW(child, GWL_STYLE) & WS_TABSTOP)
       tabOrder.push_back(GetDlgCtrlID(child));
   EXPECT_EQ(tabOrder, (std::vector<int>{kIdBtnNext, kIdBtnCancel, kIdBtnPrev}));
-  wizard.Screenshot(ShotPath("layout-first-page"));
 }
 
 } // namespace

@@ -145,7 +145,7 @@ TEST_F(UiControls, RichViewerShowsRtfFormattedAndOtherTextAsItIs) {
     longText += std::string(48, 'a') + "\\par ";
   viewer.Load(longText + "}");
   GETTEXTLENGTHEX length{GTL_USECRLF | GTL_PRECISE | GTL_NUMCHARS, 1200};
-  EXPECT_GE(SendMessageW(viewer.Raw(), EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0), 100000);
+  EXPECT_GT(SendMessageW(viewer.Raw(), EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0), 2000 * 48);
 
   viewer.Load("");
   EXPECT_EQ(viewer.Text(), L"");

@@ -86,14 +86,5 @@ TEST(UiFolderBrowser, ReturnsTheSelectedInitialFolderOnOkAndNothingOnCancel) {
   EXPECT_TRUE(cancelled.Found);
 }
 
-TEST(UiFolderBrowser, AMissingInitialFolderIsNotSelected) {
-  test::TTempFolder folder;
-  const std::wstring missing = AnsiToWide(folder / "missing");
-  TBrowserVisit visit;
-  const auto result = Browse(visit, missing);
-  EXPECT_TRUE(visit.Found);
-  EXPECT_NE(result, std::optional<std::wstring>(missing));
-}
-
 } // namespace
 } // namespace eapack

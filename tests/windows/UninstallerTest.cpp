@@ -102,8 +102,10 @@ TEST(Uninstaller, WritesTheProgramPartWithTheDataRegistersItAndLinksIt) {
   EXPECT_EQ(uninstall.FoldersToRemove, (std::vector<std::string>{f.App, f.Menu}));
   EXPECT_EQ(uninstall.FilesToRemove, (std::vector<std::string>{f.Temp / "MT4\\a.ex4", f.Link}));
 
-  EXPECT_EQ(Values(Key("Alpha")), (std::vector<std::string>{"DisplayIcon=" + f.Exe, "DisplayName=Alpha",
-                                                            "UninstallString=\"" + f.Exe + "\""}));
+  EXPECT_EQ(Values(Key("Alpha")),
+            (std::vector<std::string>{"DisplayIcon=" + f.Exe, "DisplayName=Alpha",
+                                      "QuietUninstallString=\"" + f.Exe + "\" /S",
+                                      "UninstallString=\"" + f.Exe + "\""}));
   const auto link = test::ReadLink(f.Link);
   ASSERT_TRUE(link);
   EXPECT_EQ(link->Path, f.Exe);
@@ -128,6 +130,7 @@ TEST(Uninstaller, ASecondInstallationReplacesTheFileAndTheValues) {
   EXPECT_EQ(uninstall.FilesToRemove, (std::vector<std::string>{f.Temp / "only.txt", f.Link}));
   EXPECT_EQ(Values(Key("Alpha")),
             (std::vector<std::string>{"DisplayIcon=" + f.Exe, "DisplayName=Alpha", "Publisher=kept",
+                                      "QuietUninstallString=\"" + f.Exe + "\" /S",
                                       "UninstallString=\"" + f.Exe + "\""}));
 }
 
@@ -146,7 +149,7 @@ TEST(Uninstaller, AnUninstallerInUseStaysAndTheRunGoesOn) {
   ASSERT_EQ(f.Install.Diagnostics.size(), 1u) << "silent to the user, but kept for the log";
   EXPECT_NE(f.Install.Diagnostics[0].find("Uninstall.exe\" was not written"), std::string::npos)
       << f.Install.Diagnostics[0];
-  EXPECT_EQ(Values(Key("Alpha")).size(), 3u);
+  EXPECT_EQ(Values(Key("Alpha")).size(), 4u);
   EXPECT_TRUE(FileExists(f.Link));
 }
 
@@ -159,7 +162,7 @@ TEST(Uninstaller, AnInstallerWithoutAValidProgramPartWritesNoUninstaller) {
   EXPECT_FALSE(FileExists(f.Exe));
   EXPECT_FALSE(FileExists(f.App + "\\Uninstall.tmp"));
   EXPECT_EQ(f.Install.Diagnostics.size(), 1u);
-  EXPECT_EQ(Values(Key("Alpha")).size(), 3u);
+  EXPECT_EQ(Values(Key("Alpha")).size(), 4u);
 }
 
 TEST(Uninstaller, NothingIsWrittenUnderTheListForANameThatWouldNotNameTheProductsOwnKey) {

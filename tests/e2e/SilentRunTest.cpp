@@ -1,0 +1,149 @@
+// The installer and Uninstall.exe without a window (/S, /TERMINAL, /LOG): what they write, the
+// exit codes, and that a wrong or dangerous start writes nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "e2e/E2eSupport.h"
+#include "e2e/WizardDriver.h"
+#include "platform/Files.h"
+#include "platform/Handles.h"
+#include "platform/Unicode.h"
+#include "platform/Win.h"
+#include "windows/TestFiles.h"
+
+namespace eapack::e2e {
+namespace {
+
+// Runs the program with the arguments on the tests' desktop; its exit code, or -1 after 120 s.
+int RunWith(const std::string &program, const std::string &arguments) {
+  std::wstring commandLine = L"\"" + AnsiToWide(program) + L"\" " + AnsiToWide(arguments);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  std::wstring desktop = std::wstring(L"WinSta0\\") + kDesktopName;
+  startup.lpDesktop = desktop.data();
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &info))
+    return -2;
+  const TKernelHandle process(info.hProcess);
+  const TKernelHandle thread(info.hThread);
+  if (WaitForSingleObject(process.Raw(), 120000) != WAIT_OBJECT_0) {
+    TerminateProcess(process.Raw(), 99);
+    return -1;
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(process.Raw(), &code);
+  return static_cast<int>(code);
+}
+
+std::vector<std::string> LogLines(const std::string &path) {
+  std::vector<std::string> lines;
+  const std::string text = test::ReadText(path);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    lines.push_back(text.substr(start, end - start));
+    if (end == std::string::npos)
+      break;
+    start = end + 2;
+  }
+  return lines;
+}
+
+std::string App() { return ProgramFiles() + "\\" + kProduct; }
+const char *const kExpert = "\\MQL4\\Experts\\SampleTrend.ex4";
+
+class SilentRun : public ::testing::Test {
+protected:
+  void SetUp() override { RemoveLeftovers(); }
+  void TearDown() override { RemoveLeftovers(); }
+};
+
+TEST_F(SilentRun, InstallsIntoTheGivenTerminalsLogsEveryLineAndUninstallsWithoutAWindow) {
+  TTerminalFolder one("MT4 Silent One"), two("MT4 Silent Two");
+  TScratchFolder scratch("silent");
+  const std::string log = scratch.Path() + "\\install.log";
+  ASSERT_EQ(RunWith(SampleInstaller(), "/S /TERMINAL=\"" + one.Path() + "\" /terminal=\"" + two.Path() +
+                                           "\" /LOG=\"" + log + "\""),
+            0);
+  EXPECT_EQ(test::ReadBytes(one.Path() + kExpert),
+            test::ReadBytes(SampleFile("MQL4\\Experts\\SampleTrend.ex4")));
+  EXPECT_TRUE(FileExists(two.Path() + kExpert));
+  EXPECT_FALSE(one.Started()); // nothing is started at the end
+
+  const std::vector<std::string> lines = LogLines(log);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines.front(), "Sample EA v1.2 install");
+  EXPECT_EQ(lines.back(), "Outcome: done (exit code 0)");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Copying file " + one.Path() + kExpert + " ..."),
+            lines.end());
+  EXPECT_EQ(UninstallValue("QuietUninstallString"), "\"" + App() + "\\Uninstall.exe\" /S");
+
+  // The quiet uninstall string, run as a package manager would.
+  const std::string uninstaller = App() + "\\Uninstall.exe";
+  // Done with warnings: the expert's shortcut was recorded once per terminal, so its second delete
+  // finds it gone.
+  EXPECT_EQ(RunWith(uninstaller, "/S /LOG=\"" + scratch.Path() + "\\uninstall.log\""), 4);
+  EXPECT_FALSE(FileExists(one.Path() + kExpert));
+  EXPECT_FALSE(FileExists(two.Path() + kExpert));
+  EXPECT_FALSE(UninstallValue("DisplayName"));
+  EXPECT_EQ(LogLines(scratch.Path() + "\\uninstall.log").front(), "Sample EA v1.2 uninstall");
+  EXPECT_TRUE(WaitUntil([&] { return !DirectoryExists(App()); }, std::chrono::seconds(40)))
+      << "the uninstaller and its folder stay";
+}
+
+TEST_F(SilentRun, WithoutTerminalsGivenInstallsIntoTheScannedOnes) {
+  TTerminalFolder scanned("MT4 Silent Scanned");
+  ASSERT_EQ(RunWith(SampleInstaller(), "/s"), 0);
+  EXPECT_TRUE(FileExists(scanned.Path() + kExpert));
+}
+
+TEST_F(SilentRun, ExitCodesTellWhatHappened) {
+  TTerminalFolder terminal("MT4 Silent Codes");
+  TScratchFolder scratch("codes");
+  const std::string given = "/S /TERMINAL=\"" + terminal.Path() + "\"";
+
+  // Wrong usage and a missing terminal folder: nothing is written.
+  for (const std::string &arguments : {std::string("/S /QUIET"), std::string("/S /LOG="),
+                                       "/S /TERMINAL=\"" + scratch.Path() + "\\missing\""})
+    EXPECT_EQ(RunWith(SampleInstaller(), arguments), 2) << arguments;
+  EXPECT_FALSE(DirectoryExists(App()));
+
+  // Damaged: the package cannot be loaded (its banner is no picture).
+  const std::string damaged = scratch.Path() + "\\damaged.exe";
+  std::vector<std::uint8_t> bytes = test::ReadBytes(SampleInstaller());
+  const std::uint8_t jpeg[] = {0xFF, 0xD8, 0xFF};
+  const std::size_t package = bytes[136] | bytes[137] << 8 | bytes[138] << 16 | bytes[139] << 24;
+  const auto banner = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(package), bytes.end(),
+                                  std::begin(jpeg), std::end(jpeg));
+  ASSERT_NE(banner, bytes.end());
+  std::fill(banner, banner + 64, std::uint8_t{0});
+  test::WriteBytes(damaged, bytes);
+  EXPECT_EQ(RunWith(damaged, given), 1);
+  EXPECT_FALSE(DirectoryExists(App()));
+
+  // A running terminal: nothing is written.
+  {
+    TRunningTerminal running;
+    EXPECT_EQ(RunWith(SampleInstaller(), given), 3);
+  }
+  EXPECT_FALSE(DirectoryExists(App()));
+  EXPECT_FALSE(FileExists(terminal.Path() + kExpert));
+
+  // A target that cannot be replaced: done, with a warning.
+  ForceDirectories(terminal.Path() + "\\MQL4\\Experts");
+  test::WriteText(terminal.Path() + kExpert, "old");
+  SetFileAttributesW(AnsiToWide(terminal.Path() + kExpert).c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(RunWith(SampleInstaller(), given), 4);
+  EXPECT_EQ(test::ReadText(terminal.Path() + kExpert), "old");
+  SetFileAttributesW(AnsiToWide(terminal.Path() + kExpert).c_str(), FILE_ATTRIBUTE_NORMAL);
+
+  // A file where the run needs a folder: the run fails.
+  TTerminalFolder blocked("MT4 Silent Blocked");
+  test::WriteText(blocked.Path() + "\\MQL4", "in the way");
+  EXPECT_EQ(RunWith(SampleInstaller(), "/S /TERMINAL=\"" + blocked.Path() + "\""), 5);
+}
+
+} // namespace
+} // namespace eapack::e2e

@@ -1,0 +1,219 @@
+// Where the installer program takes its DLLs from. It is often started from a Downloads folder, so
+// its import table names only DLLs that Windows always takes from the system folder, and a DLL
+// planted beside it is never loaded, neither at start-up nor later (the rich-text viewers, the
+// themes that common controls 6 pull in).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "package/PackageWriter.h"
+#include "package/StubImage.h"
+#include "platform/Files.h"
+#include "platform/Handles.h"
+#include "platform/Unicode.h"
+#include "platform/Win.h"
+#include "windows/TestFiles.h"
+#include "wizard/WizardIds.h"
+
+namespace eapack::test {
+namespace {
+
+// The DLLs named by a PE32 image's import and delay-load import directories, in lower case.
+std::vector<std::string> ImportedDlls(const std::string &image) {
+  const auto u16 = [&](std::size_t at) -> std::uint32_t {
+    if (at + 2 > image.size())
+      throw std::runtime_error("the headers run past the end of the file");
+    return static_cast<std::uint8_t>(image[at]) | static_cast<std::uint8_t>(image[at + 1]) << 8;
+  };
+  const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+  const std::size_t pe = u32(0x3C);
+  if (image.compare(0, 2, "MZ") != 0 || image.compare(pe, 4, std::string("PE\0\0", 4)) != 0)
+    throw std::runtime_error("not a PE image");
+  const std::uint32_t sectionCount = u16(pe + 6);
+  const std::size_t optional = pe + 24;
+  if (u16(optional) != 0x10B)
+    throw std::runtime_error("not a PE32 image");
+  const std::size_t sections = optional + u16(pe + 20);
+  const std::uint32_t directoryCount = u32(optional + 92);
+  const auto offsetOf = [&](std::uint32_t rva) -> std::size_t {
+    for (std::uint32_t i = 0; i < sectionCount; ++i) {
+      const std::size_t section = sections + 40 * i;
+      const std::uint32_t start = u32(section + 12);
+      const std::uint32_t size = std::max(u32(section + 8), u32(section + 16));
+      if (rva >= start && rva - start < size)
+        return u32(section + 20) + (rva - start);
+    }
+    throw std::runtime_error("an address outside every section");
+  };
+
+  std::vector<std::string> dlls;
+  // Directory 1: 20-byte descriptors with the name's address at 12; directory 13 (delay-load):
+  // 32-byte ones with it at 4. Each list ends with a descriptor without a name.
+  for (const auto &[index, entrySize, nameAt] : {std::tuple{1u, 20u, 12u}, std::tuple{13u, 32u, 4u}}) {
+    if (index >= directoryCount || u32(optional + 96 + 8 * index) == 0)
+      continue;
+    for (std::size_t entry = offsetOf(u32(optional + 96 + 8 * index));; entry += entrySize) {
+      const std::uint32_t nameRva = u32(entry + nameAt);
+      if (nameRva == 0)
+        break;
+      const std::size_t start = offsetOf(nameRva);
+      const std::size_t end = image.find('\0', start);
+      if (end == std::string::npos)
+        throw std::runtime_error("a DLL name runs past the end of the file");
+      std::string name = image.substr(start, end - start);
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+      dlls.push_back(name);
+    }
+  }
+  return dlls;
+}
+
+TEST(StubSafety, ImportsOnlyDllsThatComeFromTheSystemFolder) {
+  // Known DLLs, which Windows maps from the system folder whatever the search order, and
+  // comctl32, which the manifest binds to the side-by-side common controls 6.
+  const std::set<std::string> allowed = {"kernel32.dll", "user32.dll", "gdi32.dll",    "advapi32.dll",
+                                         "shell32.dll",  "ole32.dll",  "oleaut32.dll", "shlwapi.dll",
+                                         "comdlg32.dll", "msvcrt.dll", "comctl32.dll"};
+  const std::vector<std::string> dlls = ImportedDlls(ReadText(EAPACK_STUB_EXE));
+  EXPECT_NE(std::find(dlls.begin(), dlls.end(), "kernel32.dll"), dlls.end())
+      << "the import table was not read";
+  for (const std::string &dll : dlls)
+    EXPECT_TRUE(allowed.count(dll)) << dll << " may be taken from the installer's folder";
+
+  const TLibraryHandle stub(
+      LoadLibraryExW(AnsiToWide(EAPACK_STUB_EXE).c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+  ASSERT_TRUE(stub);
+  const HRSRC found = FindResourceW(stub.Raw(), MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)); // RT_MANIFEST
+  ASSERT_NE(found, nullptr);
+  const char *manifest = static_cast<const char *>(LockResource(LoadResource(stub.Raw(), found)));
+  ASSERT_NE(manifest, nullptr);
+  const std::string text(manifest, SizeofResource(stub.Raw(), found));
+  EXPECT_NE(text.find("name=\"Microsoft.Windows.Common-Controls\""), std::string::npos);
+  EXPECT_NE(text.find("version=\"6.0.0.0\""), std::string::npos);
+}
+
+// The installer's environment with the DLL overrides and the planted DLLs' marker folder set.
+std::wstring EnvironmentWith(const std::wstring &overrides, const std::wstring &markers) {
+  std::wstring block;
+  const std::wstring added[] = {L"WINEDLLOVERRIDES=" + overrides, L"EAPACK_PLANTED_MARKERS=" + markers};
+  wchar_t *strings = GetEnvironmentStringsW();
+  for (const wchar_t *entry = strings; *entry; entry += wcslen(entry) + 1) {
+    const std::wstring text = entry;
+    if (text.rfind(L"WINEDLLOVERRIDES=", 0) != 0 && text.rfind(L"EAPACK_PLANTED_MARKERS=", 0) != 0)
+      block += text + L'\0';
+  }
+  FreeEnvironmentStringsW(strings);
+  for (const std::wstring &entry : added)
+    block += entry + L'\0';
+  return block + L'\0';
+}
+
+struct TFound {
+  DWORD ProcessId;
+  HWND Wizard;
+  int RichViewers;
+};
+
+BOOL CALLBACK CountRichViewer(HWND window, LPARAM param) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  if (lstrcmpiW(name, L"RICHEDIT50W") == 0 || lstrcmpiW(name, L"RichEdit20W") == 0) // names know no case
+    ++reinterpret_cast<TFound *>(param)->RichViewers;
+  return TRUE;
+}
+
+BOOL CALLBACK FindWizard(HWND window, LPARAM param) {
+  auto &found = *reinterpret_cast<TFound *>(param);
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  if (processId != found.ProcessId || !IsWindowVisible(window) || std::wstring(name) != kWizardWindowClass)
+    return TRUE;
+  found.Wizard = window;
+  found.RichViewers = 0;
+  EnumChildWindows(window, CountRichViewer, param);
+  return FALSE;
+}
+
+TEST(StubSafety, NeverLoadsDllsPlantedBesideTheInstaller) {
+  TTempFolder temp;
+  const std::string markers = temp / "markers";
+  ForceDirectories(markers);
+  SetEnvironmentVariableW(L"EAPACK_PLANTED_MARKERS", AnsiToWide(markers).c_str());
+
+  // The planted DLL leaves its mark when it is loaded.
+  {
+    const TLibraryHandle planted(LoadLibraryW(AnsiToWide(EAPACK_PLANTED_DLL).c_str()));
+    ASSERT_TRUE(planted);
+  }
+  SetEnvironmentVariableW(L"EAPACK_PLANTED_MARKERS", nullptr);
+  ASSERT_EQ(Entries(markers).size(), 1u);
+  RemoveFile(markers + "\\" + Entries(markers)[0]);
+
+  // Where Wine has DLLs of its own, the planted ones are made to load first (native, then
+  // builtin), as Windows would take a DLL of the program's folder.
+  const std::string folder = temp / "Downloads";
+  ForceDirectories(folder);
+  wchar_t current[1024] = {};
+  std::wstring overrides = GetEnvironmentVariableW(L"WINEDLLOVERRIDES", current, 1024) < 1024 ? current : L"";
+  if (!overrides.empty())
+    overrides += L';';
+  const std::vector<std::wstring> names = {L"uxtheme", L"riched20", L"msftedit", L"version", L"dwmapi"};
+  for (const std::wstring &name : names) {
+    ASSERT_TRUE(CopyFileW(AnsiToWide(EAPACK_PLANTED_DLL).c_str(),
+                          (AnsiToWide(folder) + L"\\" + name + L".dll").c_str(), FALSE));
+    overrides += name + (&name == &names.back() ? L"=n,b" : L",");
+  }
+
+  // An installer with the documents that the rich-text viewers show.
+  const std::string installer = folder + "\\setup.exe";
+  {
+    std::vector<std::uint8_t> stub = ReadBytes(EAPACK_STUB_EXE);
+    PrepareStubImage(stub);
+    TPackageWriter writer;
+    writer.ProductName = "Alpha";
+    writer.LicenseText = "{\\rtf1\\ansi Licence {\\b terms}.\\par}";
+    writer.InfoText = "{\\rtf1\\ansi Read {\\i me}.\\par}";
+    writer.NewsText = "What is new.";
+    TWinFile out(installer, TFileAccess::Write, kShareRead, TFileCreation::CreateAlways);
+    writer.WriteInstaller(stub, out);
+  }
+
+  std::wstring environment = EnvironmentWith(overrides, AnsiToWide(markers));
+  std::wstring commandLine = L"\"" + AnsiToWide(installer) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                             environment.data(), AnsiToWide(folder).c_str(), &startup, &info))
+      << SystemErrorMessage(GetLastError());
+  const TKernelHandle process(info.hProcess);
+  const TKernelHandle thread(info.hThread);
+  TFound found{info.dwProcessId, nullptr, 0};
+  WaitFor(
+      [&] {
+        found.Wizard = nullptr;
+        EnumWindows(FindWizard, reinterpret_cast<LPARAM>(&found));
+        return found.Wizard && found.RichViewers >= 3;
+      },
+      30);
+  EXPECT_TRUE(found.Wizard) << "the wizard did not come up";
+  EXPECT_GE(found.RichViewers, 3) << "the rich-text viewers were not created";
+  if (found.Wizard)
+    PostMessageW(found.Wizard, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(process.Raw(), 30000) != WAIT_OBJECT_0)
+    TerminateProcess(process.Raw(), 99);
+
+  EXPECT_EQ(Entries(markers), std::vector<std::string>{}) << "planted DLLs were loaded";
+}
+
+} // namespace
+} // namespace eapack::test

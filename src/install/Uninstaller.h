@@ -30,8 +30,9 @@ std::string UninstallCommand(const std::string &executablePath);
 void CreateUninstaller(TPvInstall &install, const std::string &executablePath, const std::string &linkPath);
 
 // Enters the product in the list of installed programs: DisplayName, UninstallString (quoted),
-// DisplayIcon and QuietUninstallString (quoted, then " /S"). Writes nothing for a product name that UninstallKeyPath refuses; false then.
-// Raises ERegistryError when the key cannot be opened or a value cannot be written.
+// DisplayIcon and QuietUninstallString (quoted, then " /S"). Writes nothing for a product name that
+// UninstallKeyPath refuses; false then. Raises ERegistryError when the key cannot be opened or a value cannot
+// be written.
 bool RegisterUninstaller(const std::string &productName, const std::string &executablePath);
 
 } // namespace eapack

@@ -106,12 +106,13 @@ std::wstring EnvironmentWith(const std::wstring &overrides, const std::wstring &
   wchar_t *strings = GetEnvironmentStringsW();
   for (const wchar_t *entry = strings; *entry; entry += wcslen(entry) + 1) {
     const std::wstring text = entry;
-    if (text.rfind(L"WINEDLLOVERRIDES=", 0) != 0 && text.rfind(L"EAPACK_PLANTED_MARKERS=", 0) != 0)
+    if (text.rfind(L"WINEDLLOVERRIDES=", 0) != 0 && text.rfind(L"EAPACK_PLANTED_MARKERS=", 0) != 0 && text.rfind(L"WINEDEBUG=", 0) != 0)
       block += text + L'\0';
   }
   FreeEnvironmentStringsW(strings);
   for (const std::wstring &entry : added)
     block += entry + L'\0';
+  block += std::wstring(L"WINEDEBUG=+loaddll") + L'\0';
   return block + L'\0';
 }
 

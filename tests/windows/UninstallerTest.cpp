@@ -102,10 +102,9 @@ TEST(Uninstaller, WritesTheProgramPartWithTheDataRegistersItAndLinksIt) {
   EXPECT_EQ(uninstall.FoldersToRemove, (std::vector<std::string>{f.App, f.Menu}));
   EXPECT_EQ(uninstall.FilesToRemove, (std::vector<std::string>{f.Temp / "MT4\\a.ex4", f.Link}));
 
-  EXPECT_EQ(Values(Key("Alpha")),
-            (std::vector<std::string>{"DisplayIcon=" + f.Exe, "DisplayName=Alpha",
-                                      "QuietUninstallString=\"" + f.Exe + "\" /S",
-                                      "UninstallString=\"" + f.Exe + "\""}));
+  EXPECT_EQ(Values(Key("Alpha")), (std::vector<std::string>{"DisplayIcon=" + f.Exe, "DisplayName=Alpha",
+                                                            "QuietUninstallString=\"" + f.Exe + "\" /S",
+                                                            "UninstallString=\"" + f.Exe + "\""}));
   const auto link = test::ReadLink(f.Link);
   ASSERT_TRUE(link);
   EXPECT_EQ(link->Path, f.Exe);

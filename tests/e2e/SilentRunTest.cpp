@@ -8,9 +8,11 @@
 #include "e2e/WizardDriver.h"
 #include "platform/Files.h"
 #include "platform/Handles.h"
+#include "platform/Registry.h"
 #include "platform/Unicode.h"
 #include "platform/Win.h"
 #include "windows/TestFiles.h"
+#include "wizard/WizardIds.h"
 
 namespace eapack::e2e {
 namespace {
@@ -91,6 +93,44 @@ TEST_F(SilentRun, InstallsIntoTheGivenTerminalsLogsEveryLineAndUninstallsWithout
   EXPECT_EQ(LogLines(scratch.Path() + "\\uninstall.log").front(), "Sample EA v1.2 uninstall");
   EXPECT_TRUE(WaitUntil([&] { return !DirectoryExists(App()); }, std::chrono::seconds(40)))
       << "the uninstaller and its folder stay";
+}
+
+TEST_F(SilentRun, TheWizardLogsTheLinesItShowsAndTheSilentRunTheSameLines) {
+  TTerminalFolder one("MT4 Log One"), two("MT4 Log Two");
+  TScratchFolder scratch("logs");
+  const std::string terminals = "/TERMINAL=\"" + one.Path() + "\" /TERMINAL=\"" + two.Path() + "\"";
+  std::vector<std::wstring> shown;
+  {
+    TWizardDriver wizard(SampleInstaller(), terminals + " /LOG=\"" + scratch.Path() + "\\wizard.log\"");
+    wizard.Click(kIdBtnNext); // information
+    wizard.Click(kIdBtnNext); // licence
+    wizard.Click(kIdRadioAccept);
+    wizard.Click(kIdBtnNext); // the given terminal folders, ticked
+    EXPECT_EQ(wizard.ListItems(kIdListMetaTrader),
+              (std::vector<TListItem>{{AnsiToWide(one.Path()), true}, {AnsiToWide(two.Path()), true}}));
+    wizard.Click(kIdBtnNext); // ready
+    wizard.Click(kIdBtnNext); // progress: the run
+    shown = wizard.Lines(kIdMemoProgress);
+    PostMessageW(wizard.Window(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(wizard.WaitForExit(std::chrono::seconds(30)), 0u);
+  }
+  const std::vector<std::string> wizardLog = LogLines(scratch.Path() + "\\wizard.log");
+  ASSERT_EQ(wizardLog.size(), shown.size() + 2);
+  EXPECT_EQ(wizardLog.front(), "Sample EA v1.2 install");
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    EXPECT_EQ(wizardLog[i + 1], WideToUtf8(shown[i]));
+  EXPECT_EQ(wizardLog.back(), "Outcome: done (exit code 0)");
+
+  // The product goes, the terminal folders stay for the second run (the files it kept when newer
+  // go too, so that the second run writes what the first wrote).
+  for (const TTerminalFolder *terminal : {&one, &two})
+    test::DeleteTree(AnsiToWide(terminal->Path() + "\\MQL4"));
+  DeleteKeyTree(TRegRoot::LocalMachine, UninstallKey());
+  test::DeleteTree(AnsiToWide(App()));
+  test::DeleteTree(AnsiToWide(CommonPrograms() + "\\" + kProduct));
+  ASSERT_EQ(RunWith(SampleInstaller(), "/S " + terminals + " /LOG=\"" + scratch.Path() + "\\silent.log\""),
+            0);
+  EXPECT_EQ(LogLines(scratch.Path() + "\\silent.log"), wizardLog);
 }
 
 TEST_F(SilentRun, WithoutTerminalsGivenInstallsIntoTheScannedOnes) {

@@ -171,8 +171,9 @@ bool WaitUntil(const std::function<bool()> &condition, std::chrono::milliseconds
 
 // ---- TWizardDriver ----
 
-TWizardDriver::TWizardDriver(const std::string &exePath) {
-  std::wstring commandLine = L"\"" + AnsiToWide(exePath) + L"\"";
+TWizardDriver::TWizardDriver(const std::string &exePath, const std::string &arguments) {
+  std::wstring commandLine =
+      L"\"" + AnsiToWide(exePath) + L"\"" + (arguments.empty() ? L"" : L" " + AnsiToWide(arguments));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   std::wstring desktop = std::wstring(L"WinSta0\\") + kDesktopName;

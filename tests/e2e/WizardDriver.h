@@ -54,7 +54,7 @@ bool WaitUntil(const std::function<bool()> &condition, std::chrono::milliseconds
 class TWizardDriver {
 public:
   // Starts the program (`exePath` ANSI, as the package paths are) and waits for its wizard window.
-  explicit TWizardDriver(const std::string &exePath);
+  explicit TWizardDriver(const std::string &exePath, const std::string &arguments = {});
   // Kills the program if it still runs: a failed test leaves nothing running.
   ~TWizardDriver();
   TWizardDriver(const TWizardDriver &) = delete;

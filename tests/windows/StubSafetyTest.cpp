@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/ScopeGuard.h"
 #include "package/PackageWriter.h"
 #include "package/StubImage.h"
 #include "platform/Files.h"
@@ -99,22 +100,30 @@ TEST(StubSafety, ImportsOnlyDllsThatComeFromTheSystemFolder) {
   EXPECT_NE(text.find("version=\"6.0.0.0\""), std::string::npos);
 }
 
-// The installer's environment with the DLL overrides and the planted DLLs' marker folder set.
-std::wstring EnvironmentWith(const std::wstring &overrides, const std::wstring &markers) {
-  std::wstring block;
-  const std::wstring added[] = {L"WINEDLLOVERRIDES=" + overrides, L"EAPACK_PLANTED_MARKERS=" + markers};
-  wchar_t *strings = GetEnvironmentStringsW();
-  for (const wchar_t *entry = strings; *entry; entry += wcslen(entry) + 1) {
-    const std::wstring text = entry;
-    if (text.rfind(L"WINEDLLOVERRIDES=", 0) != 0 && text.rfind(L"EAPACK_PLANTED_MARKERS=", 0) != 0 && text.rfind(L"WINEDEBUG=", 0) != 0)
-      block += text + L'\0';
+// Wine takes its own builtin DLLs before DLLs of the same names in a program's folder. For programs
+// of one file name it is told here to prefer those (native, then builtin), as Windows would: through
+// the registry, since the WINEDLLOVERRIDES of an environment block given to CreateProcessW does not
+// reach the new process's loader. Harmless on Windows, which never reads the key.
+class TPreferPlantedDlls {
+public:
+  TPreferPlantedDlls(const std::wstring &programName, const std::vector<std::wstring> &dlls)
+      : Key_(L"Software\\Wine\\AppDefaults\\" + programName) {
+    TRegKeyHandle key;
+    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (Key_ + L"\\DllOverrides").c_str(), 0, nullptr, 0,
+                              KEY_SET_VALUE, nullptr, key.Receive(), nullptr),
+              ERROR_SUCCESS);
+    const std::wstring order = L"native,builtin";
+    for (const std::wstring &dll : dlls)
+      RegSetValueExW(key.Raw(), dll.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE *>(order.c_str()),
+                     static_cast<DWORD>((order.size() + 1) * sizeof(wchar_t)));
   }
-  FreeEnvironmentStringsW(strings);
-  for (const std::wstring &entry : added)
-    block += entry + L'\0';
-  block += std::wstring(L"WINEDEBUG=+loaddll") + L'\0';
-  return block + L'\0';
-}
+  TPreferPlantedDlls(const TPreferPlantedDlls &) = delete;
+  TPreferPlantedDlls &operator=(const TPreferPlantedDlls &) = delete;
+  ~TPreferPlantedDlls() { RegDeleteTreeW(HKEY_CURRENT_USER, Key_.c_str()); }
+
+private:
+  std::wstring Key_;
+};
 
 struct TFound {
   DWORD ProcessId;
@@ -148,34 +157,33 @@ TEST(StubSafety, NeverLoadsDllsPlantedBesideTheInstaller) {
   TTempFolder temp;
   const std::string markers = temp / "markers";
   ForceDirectories(markers);
+  // The installer inherits the marker folder with this process's environment.
   SetEnvironmentVariableW(L"EAPACK_PLANTED_MARKERS", AnsiToWide(markers).c_str());
+  const TScopeGuard unset([] { SetEnvironmentVariableW(L"EAPACK_PLANTED_MARKERS", nullptr); });
 
   // The planted DLL leaves its mark when it is loaded.
   {
     const TLibraryHandle planted(LoadLibraryW(AnsiToWide(EAPACK_PLANTED_DLL).c_str()));
     ASSERT_TRUE(planted);
   }
-  SetEnvironmentVariableW(L"EAPACK_PLANTED_MARKERS", nullptr);
   ASSERT_EQ(Entries(markers).size(), 1u);
   RemoveFile(markers + "\\" + Entries(markers)[0]);
 
-  // Where Wine has DLLs of its own, the planted ones are made to load first (native, then
-  // builtin), as Windows would take a DLL of the program's folder.
+  // Planted beside the installer: the DLLs it loads while it runs (the rich-text viewers', the
+  // themes of common controls 6, the compositor's), and version, which Wine's own system DLLs import
+  // as the process starts, before any code of the installer runs; Windows takes the dependencies
+  // of its known DLLs from the system folder, so under Wine it is left to Wine's own order.
   const std::string folder = temp / "Downloads";
   ForceDirectories(folder);
-  wchar_t current[1024] = {};
-  std::wstring overrides = GetEnvironmentVariableW(L"WINEDLLOVERRIDES", current, 1024) < 1024 ? current : L"";
-  if (!overrides.empty())
-    overrides += L';';
-  const std::vector<std::wstring> names = {L"uxtheme", L"riched20", L"msftedit", L"version", L"dwmapi"};
-  for (const std::wstring &name : names) {
+  const std::vector<std::wstring> loadedLater = {L"uxtheme", L"riched20", L"msftedit", L"dwmapi"};
+  for (const std::wstring &name : {L"uxtheme", L"riched20", L"msftedit", L"dwmapi", L"version"})
     ASSERT_TRUE(CopyFileW(AnsiToWide(EAPACK_PLANTED_DLL).c_str(),
                           (AnsiToWide(folder) + L"\\" + name + L".dll").c_str(), FALSE));
-    overrides += name + (&name == &names.back() ? L"=n,b" : L",");
-  }
+  const std::wstring program = L"eapack-setup-" + std::to_wstring(GetCurrentProcessId()) + L".exe";
+  const TPreferPlantedDlls prefer(program, loadedLater);
 
   // An installer with the documents that the rich-text viewers show.
-  const std::string installer = folder + "\\setup.exe";
+  const std::string installer = folder + "\\" + WideToAnsi(program);
   {
     std::vector<std::uint8_t> stub = ReadBytes(EAPACK_STUB_EXE);
     PrepareStubImage(stub);
@@ -188,13 +196,12 @@ TEST(StubSafety, NeverLoadsDllsPlantedBesideTheInstaller) {
     writer.WriteInstaller(stub, out);
   }
 
-  std::wstring environment = EnvironmentWith(overrides, AnsiToWide(markers));
   std::wstring commandLine = L"\"" + AnsiToWide(installer) + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                             environment.data(), AnsiToWide(folder).c_str(), &startup, &info))
+  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             AnsiToWide(folder).c_str(), &startup, &info))
       << SystemErrorMessage(GetLastError());
   const TKernelHandle process(info.hProcess);
   const TKernelHandle thread(info.hThread);

@@ -133,6 +133,57 @@ TEST_F(SilentRun, TheWizardLogsTheLinesItShowsAndTheSilentRunTheSameLines) {
   EXPECT_EQ(LogLines(scratch.Path() + "\\silent.log"), wizardLog);
 }
 
+struct TDialogSearch {
+  DWORD ProcessId;
+  HWND Found = nullptr;
+};
+
+BOOL CALLBACK FindDialogOf(HWND window, LPARAM param) {
+  auto *search = reinterpret_cast<TDialogSearch *>(param);
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  wchar_t name[16] = {};
+  GetClassNameW(window, name, 16);
+  if (processId == search->ProcessId && std::wstring(name) == L"#32770" && IsWindowVisible(window)) {
+    search->Found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+TEST_F(SilentRun, AWrongUsageInAWizardStartIsShownWithTheUsage) {
+  std::wstring commandLine = L"\"" + AnsiToWide(SampleInstaller()) + L"\" /Terminal";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  std::wstring desktop = std::wstring(L"WinSta0\\") + kDesktopName;
+  startup.lpDesktop = desktop.data();
+  PROCESS_INFORMATION info{};
+  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &info));
+  const TKernelHandle process(info.hProcess);
+  const TKernelHandle thread(info.hThread);
+  TDialogSearch search{info.dwProcessId};
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        EnumDesktopWindows(nullptr, FindDialogOf, reinterpret_cast<LPARAM>(&search));
+        return search.Found != nullptr;
+      },
+      std::chrono::seconds(20)))
+      << "no message box";
+  const std::vector<std::wstring> texts = TWizardDriver::ControlTexts(search.Found);
+  std::wstring all;
+  for (const std::wstring &text : texts)
+    all += text + L"\n";
+  EXPECT_NE(all.find(L"/TERMINAL needs a value"), std::wstring::npos) << WideToUtf8(all);
+  EXPECT_NE(all.find(L"Usage:"), std::wstring::npos) << WideToUtf8(all);
+  PostMessageW(search.Found, WM_CLOSE, 0, 0);
+  ASSERT_EQ(WaitForSingleObject(process.Raw(), 30000), WAIT_OBJECT_0);
+  DWORD code = 0;
+  GetExitCodeProcess(process.Raw(), &code);
+  EXPECT_EQ(code, 2u);
+  EXPECT_FALSE(DirectoryExists(App()));
+}
+
 TEST_F(SilentRun, WithoutTerminalsGivenInstallsIntoTheScannedOnes) {
   TTerminalFolder scanned("MT4 Silent Scanned");
   ASSERT_EQ(RunWith(SampleInstaller(), "/s"), 0);

@@ -176,7 +176,7 @@ TEST(StubSafety, NeverLoadsDllsPlantedBesideTheInstaller) {
   const std::string folder = temp / "Downloads";
   ForceDirectories(folder);
   const std::vector<std::wstring> loadedLater = {L"uxtheme", L"riched20", L"msftedit", L"dwmapi"};
-  for (const std::wstring &name : {L"uxtheme", L"riched20", L"msftedit", L"dwmapi", L"version"})
+  for (const wchar_t *name : {L"uxtheme", L"riched20", L"msftedit", L"dwmapi", L"version"})
     ASSERT_TRUE(CopyFileW(AnsiToWide(EAPACK_PLANTED_DLL).c_str(),
                           (AnsiToWide(folder) + L"\\" + name + L".dll").c_str(), FALSE));
   const std::wstring program = L"eapack-setup-" + std::to_wstring(GetCurrentProcessId()) + L".exe";

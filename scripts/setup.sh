@@ -13,7 +13,7 @@ PKGS=(
   build-essential cmake ninja-build git pkg-config
   clang-14 libclang-rt-14-dev clang-format clang-tidy
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libbearssl-dev libssl-dev libjpeg-dev libtomlplusplus-dev
+  libbearssl-dev libssl-dev libjpeg-dev libtomlplusplus-dev libxxhash-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
   wine wine64 wine32:i386 libgnutls30:i386 fonts-wine fonts-liberation
   libxrender1:i386 libxcursor1:i386 libxi6:i386 libxrandr2:i386 libxinerama1:i386

@@ -48,8 +48,32 @@ std::vector<std::int64_t> TPackageWriter::ContentSizes() const {
   return sizes;
 }
 
+std::vector<TChecksum> TPackageWriter::ContentChecksums(const std::vector<std::int64_t> &sizes) const {
+  std::vector<TChecksum> sums;
+  auto add = [&](const TPackageSource &source, std::int64_t size) {
+    std::unique_ptr<TStream> stream;
+    if (source.Path.empty())
+      stream = std::make_unique<TBufferStream>(source.Bytes.data(), source.Bytes.size());
+    else
+      stream = std::make_unique<TFileStream>(source.Path, TFileMode::OpenRead);
+    sums.push_back(ChecksumOf(*stream, size));
+  };
+  std::size_t entry = 0;
+  for (const TPackageFile &file : Files)
+    add(file.Contents, sizes[entry++]);
+  for (const TPackageExec &exec : Execs) {
+    if (HasContents(exec))
+      add(exec.Contents, sizes[entry]);
+    else
+      sums.push_back(Checksum(nullptr, 0));
+    ++entry;
+  }
+  return sums;
+}
+
 std::vector<std::uint8_t> TPackageWriter::FieldList(std::int64_t contentsStart,
-                                                    const std::vector<std::int64_t> &sizes) const {
+                                                    const std::vector<std::int64_t> &sizes,
+                                                    const std::vector<TChecksum> *checksums) const {
   TMemoryStream out;
   TTagStreamAdapter tags(out);
   tags.WriteMagic(kPackageMagic);
@@ -120,6 +144,8 @@ std::vector<std::uint8_t> TPackageWriter::FieldList(std::int64_t contentsStart,
     tags.WriteString(kTransText, translation.Text);
     tags.EndGroup();
   }
+  // After the placing above, `offset` is the end of the installer.
+  WriteIntegrity(tags, out.Data(), offset, checksums ? *checksums : std::vector<TChecksum>(sizes.size()));
   tags.EndGroup();
   return std::move(out.Data());
 }
@@ -149,7 +175,8 @@ void TPackageWriter::WriteInstaller(const std::vector<std::uint8_t> &stub, TStre
     throw EPackageWriteError("The installer would be " + std::to_string(total) +
                              " bytes long; it must stay below 2 GiB (2147483648 bytes)");
   const std::int64_t headerLength = static_cast<std::int64_t>(FieldList(0, sizes).size());
-  const std::vector<std::uint8_t> fields = FieldList(stubLength + headerLength, sizes);
+  const std::vector<TChecksum> checksums = ContentChecksums(sizes);
+  const std::vector<std::uint8_t> fields = FieldList(stubLength + headerLength, sizes, &checksums);
   const auto start = static_cast<std::uint32_t>(stubLength);
   std::vector<std::uint8_t> head(stub.begin(), stub.begin() + kStartOffsetPosition + 4);
   for (int i = 0; i < 4; ++i)

@@ -5,6 +5,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Streams.h"
+#include "package/Checksum.h"
 #include "package/Cipher.h"
 #include "package/PvProduct.h"
 
@@ -52,8 +53,8 @@ struct TPackageTranslation {
 constexpr std::int64_t kMaxInstallerSize = std::int64_t{1} << 31;
 
 // Writes the package of an installer: magic, the product's fields (strings scrambled, key masked),
-// banner, file, program and translation groups, end marker, then the enciphered contents in the
-// order of the entries. The same data, key and stub give the same bytes.
+// banner, file, program and translation groups, the integrity group, end marker, then the
+// enciphered contents in the order of the entries. The same data, key and stub give the same bytes.
 class TPackageWriter : public TPvProduct {
 public:
   std::string LicenseText;
@@ -77,9 +78,12 @@ public:
 
 private:
   std::vector<std::int64_t> ContentSizes() const;
+  // The checksums of the plain contents, files first, then programs (nothing stored: no bytes).
+  std::vector<TChecksum> ContentChecksums(const std::vector<std::int64_t> &sizes) const;
   std::int64_t TotalSize(std::int64_t stubLength, const std::vector<std::int64_t> &sizes) const;
-  std::vector<std::uint8_t> FieldList(std::int64_t contentsStart,
-                                      const std::vector<std::int64_t> &sizes) const;
+  // With `checksums` null the integrity group holds zeros in their place (for measuring).
+  std::vector<std::uint8_t> FieldList(std::int64_t contentsStart, const std::vector<std::int64_t> &sizes,
+                                      const std::vector<TChecksum> *checksums = nullptr) const;
 };
 
 } // namespace eapack

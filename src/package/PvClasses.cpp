@@ -64,6 +64,7 @@ void TPvData::Progress(const std::string &message, std::int32_t steps) {
 
 void TPvInstall::Clear() {
   TPvData::Clear();
+  Integrity.reset();
   Files.clear();
   Execs.clear();
   SettingsOverride.clear();
@@ -188,6 +189,7 @@ void ReadFileKey(TTagStreamAdapter &adapter, TCipherKey &fileKey) {
 void TPvInstall::LoadFromStream(TStream &stream) {
   Clear();
   SeekAppendedData(stream);
+  const std::int64_t packageStart = stream.GetPosition();
   TTagStreamAdapter adapter(stream);
   if (!adapter.CheckMagic(kPackageMagic))
     return;
@@ -195,6 +197,9 @@ void TPvInstall::LoadFromStream(TStream &stream) {
     if (ReadProductField(adapter, *this))
       continue;
     switch (adapter.Tag()) {
+    case kTagIntegrity:
+      ReadIntegrity(adapter, Integrity.emplace(), packageStart);
+      break;
     case kTagLicenseText:
       ReadScrambled(adapter, LicenseText);
       break;

@@ -2,11 +2,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Streams.h"
 #include "package/Cipher.h"
+#include "package/Integrity.h"
 #include "package/JpegPicture.h"
 #include "package/PvProduct.h"
 #include "texts/PvTrans.h"
@@ -190,6 +192,8 @@ public:
   std::string InfoText;
   std::string NewsText;
   TCipherKey FileKey{}; // unmasked
+  // Read from the integrity group; none in a package built without one.
+  std::optional<TPvIntegrity> Integrity;
 };
 
 } // namespace eapack

@@ -61,6 +61,7 @@ const TDefString kDefStrings[kDefStringCount] = {
     {txtFinishBody, false,
      "The wizard has finished installing %1 to your computer. You can now launch the MetaTrader application "
      "to see %1 in action."},
+    {txtDamaged, false, "The installer is damaged or incomplete. Please download it again."},
     {txtUninstall, false, "Uninstall"},
     {txtUnWelcome, false, "Welcome to the %1 Uninstallation Wizard"},
     {txtUnWelcomeBody, true,

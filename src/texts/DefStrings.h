@@ -42,6 +42,8 @@ constexpr std::int32_t txtTargetFolders = 111;
 constexpr std::int32_t txtProgramFolder = 112;
 constexpr std::int32_t txtStartMenuFolder = 113;
 constexpr std::int32_t txtCannotRun = 114;
+// The installer's integrity data do not match: it was cut short or damaged on its way.
+constexpr std::int32_t txtDamaged = 119;
 constexpr std::int32_t txtInstall = 115;
 constexpr std::int32_t txtWelcome = 116;
 constexpr std::int32_t txtWelcomeBody = 117;
@@ -80,7 +82,7 @@ struct TDefString {
 };
 
 // The default texts in ascending order of id.
-constexpr std::int32_t kDefStringCount = 65;
+constexpr std::int32_t kDefStringCount = 66;
 extern const TDefString kDefStrings[kDefStringCount];
 
 } // namespace eapack

@@ -46,7 +46,7 @@ TEST(Utf, EncodesUtf16AndReplacesUnpairedSurrogates) {
 }
 
 TEST(DefStrings, TableIsSortedUniqueAndComplete) {
-  ASSERT_EQ(kDefStringCount, 65);
+  ASSERT_EQ(kDefStringCount, 66);
   std::set<std::int32_t> ids;
   for (std::int32_t i = 0; i < kDefStringCount; ++i) {
     if (i > 0) {

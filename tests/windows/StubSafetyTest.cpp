@@ -175,8 +175,8 @@ TEST(StubSafety, NeverLoadsDllsPlantedBesideTheInstaller) {
   // of its known DLLs from the system folder, so under Wine it is left to Wine's own order.
   const std::string folder = temp / "Downloads";
   ForceDirectories(folder);
-  const std::vector<std::wstring> loadedLater = {L"uxtheme", L"riched20", L"msftedit", L"dwmapi"};
-  for (const wchar_t *name : {L"uxtheme", L"riched20", L"msftedit", L"dwmapi", L"version"})
+  const std::vector<std::wstring> loadedLater = {L"uxtheme", L"riched20", L"msftedit", L"dwmapi", L"usp10"};
+  for (const wchar_t *name : {L"uxtheme", L"riched20", L"msftedit", L"dwmapi", L"usp10", L"version"})
     ASSERT_TRUE(CopyFileW(AnsiToWide(EAPACK_PLANTED_DLL).c_str(),
                           (AnsiToWide(folder) + L"\\" + name + L".dll").c_str(), FALSE));
   const std::wstring program = L"eapack-setup-" + std::to_wstring(GetCurrentProcessId()) + L".exe";

@@ -6,7 +6,7 @@
 #   -p LIST  payloads (default all four): empty (1 file of 0 bytes), ea-small (12 files, about
 #            5 MB, an MQL4-like tree), many (2,000 files of 1-64 KiB in 40 folders), big (4 files,
 #            256 MiB); generated from a fixed seed by bench/race/payload.py
-#   -R N     rounds (default 4); every round runs each installer once (3 times for payloads under
+#   -R N     rounds (default 6); every round runs each installer once (3 times for payloads under
 #            16 MiB) with the order of the two rotated, so that bursts of load from other work hit
 #            both alike; the first round adds one warm-up run each
 #   -o DIR   results (default build/race/results/<date-time>)
@@ -27,7 +27,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 PAYLOADS="empty ea-small many big"
-ROUNDS=4
+ROUNDS=6
 SMALL_RUNS=3
 OUT=""
 while [ $# -gt 0 ]; do
@@ -78,6 +78,7 @@ WS=$(wineserver_pid)
   echo "date: $(date -Is)"
   echo "host: $(uname -srm), $(nproc) cores; load at start: $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "$(wine --version), makensis $(makensis -VERSION), $(hyperfine --version)"
+  echo "eapack: $(git describe --always --dirty 2>/dev/null), stub $(stat -c '%s bytes, %y' "$STUB")"
   echo "payloads: $PAYLOADS; rounds: $ROUNDS (x$SMALL_RUNS runs each under 16 MiB), one warm-up"
 } >"$OUT/env.txt"
 : >"$OUT/checks.txt"
@@ -97,7 +98,7 @@ for name in $PAYLOADS; do
     echo "$GEN" >"$P.stamp"
   fi
   nfiles=$(find "$P" -type f | wc -l)
-  pbytes=$(du -sb --apparent-size "$P" | cut -f1)
+  pbytes=$(find "$P" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }')
   # Installers, rebuilt when their inputs change.
   NSIS_EXE=$RACE/installers/nsis-$name.exe
   OURS_EXE=$RACE/installers/ours-$name.exe
@@ -133,12 +134,12 @@ for name in $PAYLOADS; do
   bash -c "$NSIS_UNINSTALL" </dev/null >/dev/null 2>&1 || echo "FAIL: NSIS uninstall of $name: exit $?" | check
   python3 "$HELP/payload.py" gone "$P" "$NT_U" | check || true
   rc=0
-  bash -c "$OURS_INSTALL" </dev/null >/dev/null 2>&1 || rc=$?
+  bash -c "$OURS_INSTALL $(q "/LOG=Z:${OUT//\//\\}\\ours-$name-install.log")" </dev/null >/dev/null 2>&1 || rc=$?
   [ "$rc" = 0 ] || echo "FAIL: our install of $name: exit $rc" | check
   python3 "$HELP/payload.py" verify "$P" "$OT_U" | check || true
   has_uninstall_key "$PRODUCT" || echo "FAIL: our uninstall entry of $name missing" | check
   APP_U=$(find "$WINEPREFIX/drive_c" -maxdepth 3 -path '*/Program Files*' -type d -name "$PRODUCT" | head -1)
-  [ -n "$APP_U" ] && [ -f "$APP_U/Uninstall.exe" ] || { echo "FAIL: no Uninstall.exe of $PRODUCT" | check; exit 1; }
+  [ -n "$APP_U" ] && [ -f "$APP_U/Uninstall.exe" ] || { echo "FAIL: no Uninstall.exe of $PRODUCT: $name is left out (see ours-$name-install.log)" | check; continue; }
   APP_W="C:${APP_U#"$WINEPREFIX/drive_c"}"
   APP_W=${APP_W//\//\\}
   OURS_UNINSTALL="wine $(q "$APP_W\\Uninstall.exe") /S"
@@ -146,7 +147,7 @@ for name in $PAYLOADS; do
   OURS_DIRS=""
   while IFS= read -r d; do OURS_DIRS+=" $(q "$d")"; done < <(find "$WINEPREFIX/drive_c" -maxdepth 8 -type d -name "$PRODUCT")
   rc=0
-  bash -c "$OURS_UNINSTALL" </dev/null >/dev/null 2>&1 || rc=$?
+  bash -c "$OURS_UNINSTALL $(q "/LOG=Z:${OUT//\//\\}\\ours-$name-uninstall.log")" </dev/null >/dev/null 2>&1 || rc=$?
   [ "$rc" = 0 ] || echo "FAIL: our uninstall of $name: exit $rc" | check
   bash -c "$(wait_gone "$APP_U")"
   python3 "$HELP/payload.py" gone "$P" "$OT_U" | check || true

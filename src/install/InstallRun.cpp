@@ -15,7 +15,8 @@ std::int32_t InstallProgressMax(const TPvInstall &install) {
 
 bool TargetFollowsTerminal(const std::string &target) {
   const std::string lower = AsciiLower(target);
-  return lower.find(kPhMetaTrader) != std::string::npos || lower.find(kPhVsMetaTrader) != std::string::npos;
+  return lower.find(kPhMetaTrader) != std::string::npos || lower.find(kPhVsMetaTrader) != std::string::npos ||
+         lower.find(kPhMt4Data) != std::string::npos;
 }
 
 bool ShouldWriteFile(bool keepNewer, const std::uint64_t *existingLastWrite, std::uint64_t modified) {

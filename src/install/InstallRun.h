@@ -6,6 +6,7 @@
 #include "core/Exceptions.h"
 #include "core/Streams.h"
 #include "install/Placeholders.h"
+#include "package/Checksum.h"
 #include "package/PvClasses.h"
 
 namespace eapack {
@@ -19,8 +20,8 @@ class EInstallError : public Exception {
 // closing steps. Saturates instead of overflowing.
 std::int32_t InstallProgressMax(const TPvInstall &install);
 
-// True for a target that names a terminal's tree ("{metatrader}" or "{vsmetatrader}", in any
-// letter case): such entries are written into every terminal folder, the others once.
+// True for a target that names a terminal's tree ("{metatrader}", "{vsmetatrader}" or "{mt4data}", in
+// any letter case): such entries are written into every terminal folder, the others once.
 bool TargetFollowsTerminal(const std::string &target);
 
 // Whether a file entry is written over what is at its target: always, unless the target exists and
@@ -54,7 +55,8 @@ protected:
 
 private:
   void InstallFiles(TStream &package, TPlaceholders &table);
-  void InstallFile(TStream &package, const TPvInstallFile &entry, const std::string &path);
+  void InstallFile(TStream &package, const TPvInstallFile &entry, const std::string &path,
+                   const TChecksum *expected);
   void OverrideTerminalSettings();
 
   std::string ProgramFolder_;

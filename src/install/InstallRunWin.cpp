@@ -4,11 +4,13 @@
 
 #include "core/ScopeGuard.h"
 #include "core/Utf.h"
+#include "install/DataFolders.h"
 #include "install/InstallRun.h"
 #include "install/SettingsOverride.h"
 #include "install/SysFolders.h"
 #include "package/Cipher.h"
 #include "package/SubStreams.h"
+#include "package/UninstallData.h"
 #include "platform/Files.h"
 #include "platform/Processes.h"
 #include "platform/Unicode.h"
@@ -42,6 +44,44 @@ void DecipherEntry(TStream &package, std::int32_t offset, std::int32_t size, TSt
   window.Seek(0, TSeekOrigin::Beginning);
   DecipherContents(window, target, key);
 }
+
+// The folder a target's leading placeholder stands for (the terminal, its data folder, {app}, ...),
+// or the target's own folder when it has none: what the uninstaller may remove below.
+std::string TargetRoot(const std::string &target, const std::string &path, const TPlaceholders &table) {
+  const std::size_t close = target.find('}');
+  if (!target.empty() && target[0] == '{' && close != std::string::npos) {
+    if (const std::optional<std::string> value = table.Value(target.substr(0, close + 1));
+        value && !value->empty())
+      return *value;
+  }
+  return ExtractFileDir(path);
+}
+
+void AddRoot(TPvInstall &install, const std::string &root) {
+  auto &roots = install.InstallRoots;
+  if (!root.empty() && !IsBelowAny(root, roots))
+    roots.push_back(root);
+}
+
+// What a file being installed is written as until it is whole.
+const char *const kPartialSuffix = ".eapack-partial";
+
+// Writes what it is given to two streams.
+class TTeeStream : public TStream {
+public:
+  TTeeStream(TStream &first, TStream &second) : First_(first), Second_(second) {}
+  std::int64_t Read(void *, std::int64_t) override { return 0; }
+  std::int64_t Write(const void *buffer, std::int64_t count) override {
+    First_.WriteBuffer(buffer, count);
+    Second_.WriteBuffer(buffer, count);
+    return count;
+  }
+  std::int64_t Seek(std::int64_t, TSeekOrigin) override { return 0; }
+
+private:
+  TStream &First_;
+  TStream &Second_;
+};
 
 // Compares what is written to it with the bytes of a file, from the file's position on.
 class TCompareStream : public TStream {
@@ -82,23 +122,11 @@ void WriteEntryFile(TStream &package, TWinFile &file, std::int32_t offset, std::
   removeHalfFile.Release();
 }
 
-// Creates a new file for writing; false (and no file) when the name exists.
-bool CreateNewFile(const std::string &path, std::optional<TWinFile> &file) {
-  try {
-    file.emplace(path, TFileAccess::Write, kShareRead, TFileCreation::CreateNew);
-    return true;
-  } catch (const EFileError &e) {
-    if (e.Code() == ERROR_FILE_EXISTS || e.Code() == ERROR_ALREADY_EXISTS)
-      return false;
-    throw;
-  }
-}
-
 // Extracts a program to run. The old file goes first and the new one is made new; it is then
 // reopened so that nobody may write or delete it until its process has started, and checked
 // against the package, since between writing and reopening someone else could have changed it.
 void ExtractProgram(TPvInstall &install, TStream &package, const TPvInstallExec &exec,
-                    const std::string &path, std::optional<TWinFile> &held) {
+                    const std::string &path, std::optional<TWinFile> &held, const TChecksum *expected) {
   ForceDirectories(ExtractFileDir(path));
   if (const std::optional<std::uint32_t> attributes = FileAttributes(path)) {
     // Only a file loses its read-only flag; a folder in the way stays as it is and ends the run.
@@ -115,7 +143,15 @@ void ExtractProgram(TPvInstall &install, TStream &package, const TPvInstallExec 
   }
   held.emplace(path, TFileAccess::Read, kShareRead, TFileCreation::OpenExisting);
   TCompareStream compare(*held);
-  DecipherEntry(package, exec.DataOffset, exec.DataSize, compare, install.FileKey);
+  TChecksumStream sum;
+  TTeeStream tee(compare, sum);
+  DecipherEntry(package, exec.DataOffset, exec.DataSize, tee, install.FileKey);
+  if (expected && sum.Digest() != *expected) {
+    held.reset();
+    RemoveFile(path);
+    throw EInstallError("The program file " + Quoted(path) +
+                        " does not match the installer's checksum: the installer is damaged; it is not run");
+  }
   if (!compare.Same())
     throw EInstallError("The program file " + Quoted(path) +
                         " was changed by someone else while it was written; "
@@ -134,7 +170,9 @@ void RunPrograms(TPvInstall &install, TStream &package, const TPlaceholders &tab
     const std::string path = ExpandPlaceholders(exec.Target, table, AnsiLeadBytes());
     std::optional<TWinFile> held;
     if (!exec.UseExisting)
-      ExtractProgram(install, package, exec, path, held);
+      ExtractProgram(install, package, exec, path, held,
+                     EntryChecksum(install, install.Files.size() +
+                                                static_cast<std::size_t>(&entry - install.Execs.data())));
     if (!FileExists(path)) {
       install.Progress(LogLine(install, txtLogExecuteMissing, exec.Caption), 1);
       continue;
@@ -173,6 +211,8 @@ void TInstallRun::Execute() {
   StartMenuFolder_ = eapack::StartMenuFolder(install.ProductName);
   install.InstalledItems.push_back({ProgramFolder_, kItemFolder});
   install.InstalledItems.push_back({StartMenuFolder_, kItemFolder});
+  AddRoot(install, ProgramFolder_);
+  AddRoot(install, StartMenuFolder_);
   {
     TWinFile package(install.FileName, TFileAccess::Read, kShareRead | kShareWrite,
                      TFileCreation::OpenExisting);
@@ -190,26 +230,31 @@ void TInstallRun::Execute() {
 
 void TInstallRun::InstallFiles(TStream &package, TPlaceholders &table) {
   TPvInstall &install = Install_;
+  const std::vector<TDataFolder> dataFolders = ListDataFolders();
   for (std::size_t t = 0; t < install.TerminalFolders.size(); ++t) {
     const std::string &terminal = install.TerminalFolders[t];
     table.Set(kPhMetaTrader, terminal);
     table.Set(kPhVsMetaTrader, VirtualStorePath(terminal));
+    table.Set(kPhMt4Data, DataFolderOf(terminal, dataFolders));
     for (const auto &entry : install.Files) {
       if (t > 0 && !TargetFollowsTerminal(entry->Target))
         continue; // written once, with the first terminal
       const std::string path = ExpandPlaceholders(entry->Target, table, AnsiLeadBytes());
+      AddRoot(install, TargetRoot(entry->Target, path, table));
       const std::string folder = ExtractFileDir(path);
       if (folder.empty())
         throw EInstallError("The target " + Quoted(path) + " of the package names no folder");
       ForceDirectories(folder);
-      InstallFile(package, *entry, path);
+      InstallFile(package, *entry, path,
+                  EntryChecksum(install, static_cast<std::size_t>(&entry - install.Files.data())));
       if (!entry->Shortcut.empty())
         WriteFileShortcut(StartMenuFolder_ + "\\" + entry->Shortcut + ".lnk", path);
     }
   }
 }
 
-void TInstallRun::InstallFile(TStream &package, const TPvInstallFile &entry, const std::string &path) {
+void TInstallRun::InstallFile(TStream &package, const TPvInstallFile &entry, const std::string &path,
+                              const TChecksum *expected) {
   TPvInstall &install = Install_;
   if (entry.KeepNewer) {
     const std::optional<std::uint64_t> existing = FileExists(path) ? ListedLastWriteTime(path) : std::nullopt;
@@ -219,20 +264,37 @@ void TInstallRun::InstallFile(TStream &package, const TPvInstallFile &entry, con
     }
   }
   install.Progress(LogLine(install, txtLogCopy, path), 1);
-  // Trying to create the file new finds out whether one exists with a single look-up of the name,
-  // which matters with many files in one folder.
-  std::optional<TWinFile> file;
-  if (!CreateNewFile(path, file)) {
-    if (!RemoveFile(path)) {
-      install.Warn(LogLine(install, txtLogOverwriteFailed, path));
-      return;
-    }
-    file.emplace(path, TFileAccess::Write, kShareRead, TFileCreation::CreateAlways);
+  // The contents go into a file of their own beside the target and replace it in one step only
+  // when they are whole and, with integrity data, match their checksum: a run that fails or is
+  // killed half-way never leaves a target half-written or its old contents destroyed.
+  const std::string temporary = path + kPartialSuffix;
+  RemoveFile(temporary); // one of ours, left by a run that was killed
+  bool whole = false;
+  try {
+    TWinFile file(temporary, TFileAccess::Write, kShareRead, TFileCreation::CreateNew);
+    TScopeGuard removeTemporary([&] {
+      file.Close();
+      RemoveFile(temporary);
+    });
+    TChecksumStream sum;
+    TTeeStream tee(file, sum);
+    DecipherEntry(package, entry.DataOffset, entry.DataSize, tee, install.FileKey);
+    file.SetTimes(entry.Created, entry.Modified, entry.Modified);
+    file.Close();
+    whole = !expected || sum.Digest() == *expected;
+    if (whole && ReplaceWithFile(temporary, path))
+      removeTemporary.Release();
+    else
+      whole = false;
+  } catch (const EFileError &) {
+    whole = false; // the disk is full, the folder cannot be written: the old target stays
+  }
+  if (!whole) {
+    install.Warn(LogLine(install, txtLogOverwriteFailed, path));
+    return;
   }
   if (!entry.KeepOnUninstall)
     install.InstalledItems.push_back({path, kItemFile});
-  WriteEntryFile(package, *file, entry.DataOffset, entry.DataSize, entry.Created, entry.Modified,
-                 install.FileKey);
 }
 
 void TInstallRun::OverrideTerminalSettings() {

@@ -17,11 +17,13 @@ inline constexpr const char *kPhVirtualStore = "{virtualstore}";
 inline constexpr const char *kPhVirtualStoreApp = "{virtualstoreapp}";
 inline constexpr const char *kPhMetaTrader = "{metatrader}";
 inline constexpr const char *kPhVsMetaTrader = "{vsmetatrader}";
+// The terminal's data folder, where terminals run with limited rights read MQL4 from.
+inline constexpr const char *kPhMt4Data = "{mt4data}";
 
 // Every placeholder, in lower case.
-inline constexpr std::array<const char *, 11> kPlaceholderNames = {
-    kPhApp,  kPhBootDir,      kPhWinDir,          kPhWinSysDir,  kPhMyDocuments,  kPhDesktop,
-    kPhTemp, kPhVirtualStore, kPhVirtualStoreApp, kPhMetaTrader, kPhVsMetaTrader,
+inline constexpr std::array<const char *, 12> kPlaceholderNames = {
+    kPhApp,          kPhBootDir,         kPhWinDir,     kPhWinSysDir,    kPhMyDocuments, kPhDesktop, kPhTemp,
+    kPhVirtualStore, kPhVirtualStoreApp, kPhMetaTrader, kPhVsMetaTrader, kPhMt4Data,
 };
 
 } // namespace eapack

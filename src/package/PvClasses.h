@@ -175,7 +175,7 @@ public:
   TPvInstall() = default;
   ~TPvInstall() override = default;
 
-  // Keeps InstalledItems and TerminalFolders.
+  // Keeps InstalledItems, InstallRoots and TerminalFolders.
   void Clear() override;
   // The package reader.
   void LoadFromStream(TStream &stream) override;
@@ -184,6 +184,9 @@ public:
   TPvInstallExec &AddExec();
 
   std::vector<TInstalledItem> InstalledItems;
+  // The folders the run wrote below (the expansions of the targets' placeholders, the program and
+  // Start-menu folders), each once; the uninstaller removes nothing outside them.
+  std::vector<std::string> InstallRoots;
   std::vector<std::unique_ptr<TPvInstallFile>> Files;
   std::vector<std::unique_ptr<TPvInstallExec>> Execs;
   std::vector<std::string> TerminalFolders;

@@ -9,6 +9,9 @@ void TPvUninstall::Clear() {
   TPvData::Clear();
   FilesToRemove.clear();
   FoldersToRemove.clear();
+  HasIntegrity = false;
+  Intact = true;
+  Roots.clear();
 }
 
 void TPvUninstall::LoadFromStream(TStream &stream) {

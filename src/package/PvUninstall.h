@@ -20,6 +20,11 @@ public:
   // Paths in the ANSI code page, in the order the installation made them.
   std::vector<std::string> FilesToRemove;
   std::vector<std::string> FoldersToRemove;
+  // From the integrity group of data that have one: the folders the installation wrote below, and
+  // whether the data before the group are what was written.
+  bool HasIntegrity = false;
+  bool Intact = true;
+  std::vector<std::string> Roots;
 };
 
 } // namespace eapack

@@ -1,6 +1,7 @@
 #include "package/UninstallData.h"
 
 #include "core/Exceptions.h"
+#include "package/Checksum.h"
 #include "package/EncDec.h"
 #include "package/FieldReaders.h"
 #include "package/SubStreams.h"
@@ -9,6 +10,7 @@
 namespace eapack {
 
 void WriteUninstallData(const TPvInstall &install, TStream &stream) {
+  const std::int64_t start = stream.GetPosition();
   TTagStreamAdapter adapter(stream);
   adapter.WriteMagic(kUninstallMagic);
   WriteProductFields(adapter, install);
@@ -28,6 +30,34 @@ void WriteUninstallData(const TPvInstall &install, TStream &stream) {
     adapter.WriteString(kTransText, item.Text);
     adapter.EndGroup();
   }
+  adapter.BeginGroup(kUnTagIntegrity);
+  for (const std::string &root : install.InstallRoots)
+    WriteScrambled(adapter, kUnIntegrityRoot, root);
+  // Over the data from the magic up to this field; written data sit in one file, so the stream
+  // reads them back.
+  const std::int64_t end = stream.GetPosition();
+  stream.Seek(start, TSeekOrigin::Beginning);
+  const TChecksum sum = ChecksumOf(stream, end - start);
+  stream.Seek(end, TSeekOrigin::Beginning);
+  TBufferStream sumStream(sum.data(), sum.size());
+  adapter.WriteStream(kUnIntegrityChecksum, sumStream, static_cast<std::int32_t>(sum.size()));
+  adapter.EndGroup();
+}
+
+bool IsBelowAny(const std::string &path, const std::vector<std::string> &roots) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (std::string root : roots) {
+    while (!root.empty() && root.back() == '\\')
+      root.pop_back();
+    if (root.empty() || path.size() < root.size())
+      continue;
+    bool same = true;
+    for (std::size_t i = 0; i < root.size() && same; ++i)
+      same = lower(path[i]) == lower(root[i]);
+    if (same && (path.size() == root.size() || path[root.size()] == '\\'))
+      return true;
+  }
+  return false;
 }
 
 void AppendUninstallData(const TPvInstall &install, TStream &stream) {
@@ -38,7 +68,46 @@ void AppendUninstallData(const TPvInstall &install, TStream &stream) {
   WriteStartOffset(stream, start);
 }
 
+namespace {
+
+void ReadIntegrityGroup(TTagStreamAdapter &adapter, TPvUninstall &uninstall, std::int64_t start) {
+  uninstall.HasIntegrity = true;
+  uninstall.Intact = false; // until the checksum is found and matches
+  TStream &stream = adapter.Stream();
+  for (std::int64_t fieldStart = stream.GetPosition(); adapter.ReadField(); fieldStart = stream.GetPosition()) {
+    switch (adapter.Tag()) {
+    case kUnIntegrityRoot: {
+      std::string root;
+      ReadScrambled(adapter, root);
+      if (!adapter.Corrupt())
+        uninstall.Roots.push_back(std::move(root));
+      break;
+    }
+    case kUnIntegrityChecksum: {
+      const std::int64_t length = adapter.ReadLength();
+      if (length != static_cast<std::int64_t>(sizeof(TChecksum))) {
+        if (length > 0)
+          stream.Seek(length, TSeekOrigin::Current);
+        break;
+      }
+      TChecksum stored;
+      stream.ReadBuffer(stored.data(), length);
+      const std::int64_t after = stream.GetPosition();
+      stream.Seek(start, TSeekOrigin::Beginning);
+      uninstall.Intact = ChecksumOf(stream, fieldStart - start) == stored;
+      stream.Seek(after, TSeekOrigin::Beginning);
+      break;
+    }
+    default:
+      adapter.SkipValue();
+    }
+  }
+}
+
+} // namespace
+
 void ReadUninstallData(TPvUninstall &uninstall, TStream &stream) {
+  const std::int64_t start = stream.GetPosition();
   TTagStreamAdapter adapter(stream);
   if (!adapter.CheckMagic(kUninstallMagic))
     return;
@@ -65,6 +134,9 @@ void ReadUninstallData(TPvUninstall &uninstall, TStream &stream) {
     }
     case kUnTagTranslation:
       ReadTranslation(adapter, uninstall.Translations.Add());
+      break;
+    case kUnTagIntegrity:
+      ReadIntegrityGroup(adapter, uninstall, start);
       break;
     default:
       adapter.SkipValue();

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/Streams.h"
 #include "package/PvClasses.h"
@@ -17,7 +19,20 @@ enum : std::int32_t {
   kUnTagFolder = 13, // one folder to remove
   kUnTagFile = 14,   // one file or link to remove
   kUnTagTranslation = 22,
+  // Not read by uninstallers that predate it: the folders the installation wrote below and a
+  // checksum of the data before it.
+  kUnTagIntegrity = 31,
 };
+
+// Tags inside the uninstall data's integrity group.
+enum : std::int32_t {
+  kUnIntegrityRoot = 1,     // scrambled text, repeated: a folder the installation wrote below
+  kUnIntegrityChecksum = 2, // block of 16 bytes: the data from the magic up to this field
+};
+
+// True when `path` is one of `roots` or lies below one (compared without regard to the case of
+// ASCII letters, as Windows compares paths; a trailing backslash of a root does not count).
+bool IsBelowAny(const std::string &path, const std::vector<std::string> &roots);
 
 // Writes the magic and the fields at the stream's position: the product fields, the banner, one
 // field per line of InstalledItems in its order, and the translations. The list is not closed by

@@ -73,6 +73,9 @@ bool ClearReadOnly(const std::string &path);
 bool RemoveFile(const std::string &path, unsigned long *error = nullptr);
 // Renames without replacing an existing target.
 bool RenameFile(const std::string &from, const std::string &to);
+// Moves the file over `to` in one step, replacing a file there. False, with the system's error code
+// in `error` if given, when it cannot (a read-only or open target, a folder in the way).
+bool ReplaceWithFile(const std::string &from, const std::string &to, unsigned long *error = nullptr);
 // Removes an empty folder.
 bool RemoveFolder(const std::string &path);
 // The last-write time of the file as its folder's listing shows it (every attribute included), or

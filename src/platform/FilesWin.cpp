@@ -212,6 +212,31 @@ bool RemoveFile(const std::string &path, unsigned long *error) {
   return false;
 }
 
+bool ReplaceWithFile(const std::string &from, const std::string &to, unsigned long *error) {
+  const std::wstring target = AnsiToWide(to);
+  DWORD code = ERROR_SUCCESS;
+  // Windows refuses to replace a read-only file, a folder, or a file that someone holds open without
+  // letting it be deleted; some systems that emulate it do not, so those are refused here first.
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) {
+      code = ERROR_ACCESS_DENIED;
+    } else {
+      const TFileHandle probe(CreateFileW(target.c_str(), DELETE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+      if (!probe)
+        code = GetLastError();
+    }
+  }
+  if (code == ERROR_SUCCESS &&
+      !MoveFileExW(AnsiToWide(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+    code = GetLastError();
+  if (code != ERROR_SUCCESS && error)
+    *error = code;
+  return code == ERROR_SUCCESS;
+}
+
 bool RenameFile(const std::string &from, const std::string &to) {
   return MoveFileExW(AnsiToWide(from).c_str(), AnsiToWide(to).c_str(), 0) != 0;
 }

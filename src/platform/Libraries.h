@@ -7,8 +7,9 @@
 
 namespace eapack {
 
-// Makes the system folder the only place LoadLibrary searches; the first thing the program does.
-// False when the system lacks the call.
+// Makes the system folder the only place LoadLibrary searches, and loads from it the DLLs that the
+// system's own DLLs load by name later (the themes of common controls 6); the first thing the
+// program does. False when the system lacks the call.
 bool RestrictDllSearchToSystem();
 
 // A DLL loaded from the system folder; frees it when it goes.

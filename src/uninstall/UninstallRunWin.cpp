@@ -3,6 +3,7 @@
 #include "core/Utf.h"
 #include "install/SysFolders.h"
 #include "install/Uninstaller.h"
+#include "package/UninstallData.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/Unicode.h"
@@ -26,14 +27,25 @@ void TUninstallRun::Execute() {
   u.Warnings = 0;
   u.ProgressMax = static_cast<std::int32_t>(u.FilesToRemove.size() + u.FoldersToRemove.size() + 1);
 
+  // Data that name the folders the installation wrote below delete nothing outside them.
+  auto outside = [&u](const std::string &path) { return u.HasIntegrity && !IsBelowAny(path, u.Roots); };
   for (const std::string &file : u.FilesToRemove) {
     u.Progress(LogLine(u, txtLogDelete, file), 1);
+    if (outside(file)) {
+      u.Diagnose("Not deleted, it lies outside the folders the installation wrote to: " + file);
+      u.Warn(LogLine(u, txtLogDeleteFailed, file));
+      continue;
+    }
     // Missing, read-only or in use: the file stays and the run goes on.
     if (!RemoveFile(file))
       u.Warn(LogLine(u, txtLogDeleteFailed, file));
   }
   for (const std::string &folder : u.FoldersToRemove) {
     u.Progress(LogLine(u, txtLogRemoveFolder, folder), 1);
+    if (outside(folder)) {
+      u.Diagnose("Not removed, it lies outside the folders the installation wrote to: " + folder);
+      continue;
+    }
     RemoveFolder(folder); // only an empty folder goes; one with files of the user's stays
   }
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "core/Utf.h"
+#include "install/DataFolders.h"
 #include "install/InstallRun.h"
 #include "install/SysFolders.h"
 #include "platform/Unicode.h"
 #include "platform/Win.h"
 #include "texts/DefStrings.h"
+#include "texts/PvTrans.h"
 #include "ui/Dialogs.h"
 #include "uninstall/SelfDelete.h"
 #include "uninstall/UninstallRun.h"
@@ -240,6 +242,14 @@ void TFormInstaller::SetupInstallMode() {
   Installer = std::make_unique<TPvInstall>();
   if (!LoadData(*Installer))
     return;
+  // Checked before anything runs or is shown: a damaged installer never touches the machine. Its
+  // translations may be damaged too, so the text is the built-in one.
+  if (const std::string damage = DamageOf(*Installer); !damage.empty()) {
+    if (Log_)
+      Log_->Line(LogOutcome(kExitCannotLoad, "the installer is damaged: " + Utf8OfAnsi(damage)));
+    ShowError(nullptr, Wide(TPvTrans().GetText(txtDamaged)));
+    return;
+  }
   ApplyTexts(*Installer);
   const std::u16string name = U16(Installer->ProductName);
   const std::string label = Utf16ToUtf8(VersionLabel(name, Installer->VersionMajor, Installer->VersionMinor));
@@ -262,6 +272,14 @@ void TFormInstaller::SetupUninstallMode() {
   Uninstaller = std::make_unique<TPvUninstall>();
   if (!LoadData(*Uninstaller))
     return;
+  // This program writes its uninstall data with their checksum, so data without one are damaged
+  // too: nothing is removed on their word.
+  if (!Uninstaller->HasIntegrity || !Uninstaller->Intact) {
+    if (Log_)
+      Log_->Line(LogOutcome(kExitCannotLoad, "the uninstall data are damaged"));
+    ShowError(nullptr, Wide(TPvTrans().GetText(txtDamaged)));
+    return;
+  }
   ApplyTexts(*Uninstaller);
   const std::u16string name = U16(Uninstaller->ProductName);
   const std::string label =
@@ -402,7 +420,7 @@ void TFormInstaller::ScanTerminals() {
   ListMetaTrader->Clear();
   TerminalPaths_.clear();
   const std::string root = GetSysFolder(sfProgramFiles, false);
-  TerminalPaths_ = GivenTerminals_.empty() ? FindTerminalFolders(root) : GivenTerminals_;
+  TerminalPaths_ = GivenTerminals_.empty() ? DiscoverTerminalFolders(root) : GivenTerminals_;
   const bool found = !TerminalPaths_.empty();
   if (!found)
     TerminalPaths_.push_back(root + "\\MetaTrader 4");
@@ -425,11 +443,15 @@ void TFormInstaller::BtnAddMetaTraderClick() {
 
 void TFormInstaller::FillReadySummary() {
   std::vector<std::u16string> ticked;
+  std::vector<std::u16string> dataFolders;
+  const std::vector<TDataFolder> found = ListDataFolders();
   for (std::size_t i = 0; i < TerminalPaths_.size(); ++i)
-    if (ListMetaTrader->Checked(i))
+    if (ListMetaTrader->Checked(i)) {
       ticked.push_back(U16(TerminalPaths_[i]));
-  const std::vector<std::u16string> lines =
-      ReadySummary(*Installer, U16(Installer->ProductName), ticked, U16(GetSysFolder(sfProgramFiles, true)));
+      dataFolders.push_back(U16(DataFolderOf(TerminalPaths_[i], found)));
+    }
+  const std::vector<std::u16string> lines = ReadySummary(
+      *Installer, U16(Installer->ProductName), ticked, U16(GetSysFolder(sfProgramFiles, true)), dataFolders);
   std::vector<std::wstring> wide;
   for (const std::u16string &line : lines)
     wide.push_back(Wide(line));

@@ -33,7 +33,7 @@ std::unique_ptr<TWinFile> Load(TPvData &data, const std::string &executablePath)
 
 std::vector<std::string> ScannedTerminalFolders() {
   const std::string root = GetSysFolder(sfProgramFiles, false);
-  std::vector<std::string> folders = FindTerminalFolders(root);
+  std::vector<std::string> folders = DiscoverTerminalFolders(root);
   if (folders.empty())
     folders.push_back(root + "\\MetaTrader 4");
   return folders;
@@ -81,6 +81,12 @@ TExitCode RunSilent(const std::vector<std::string> &terminals, const std::string
     return end(kExitCannotLoad, Utf8OfAnsi(e.what()));
   }
   write(LogHeader(Utf8OfAnsi(data->ProductName), data->VersionMajor, data->VersionMinor, uninstallMode));
+  if (installer) {
+    if (const std::string damage = DamageOf(*installer); !damage.empty())
+      return end(kExitCannotLoad, "the installer is damaged: " + Utf8OfAnsi(damage));
+  } else if (!uninstaller->HasIntegrity || !uninstaller->Intact) {
+    return end(kExitCannotLoad, "the uninstall data are damaged");
+  }
   if (TerminalRunning())
     return end(kExitTerminalRunning);
 

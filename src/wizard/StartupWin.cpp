@@ -7,6 +7,13 @@
 
 namespace eapack {
 
+std::string DamageOf(const TPvInstall &install) {
+  if (!install.Integrity)
+    return {};
+  TWinFile file(install.FileName, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting);
+  return IntegrityProblem(install, file.GetSize());
+}
+
 std::string ProgramFilePath() {
   std::wstring path(32768, L'\0');
   const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));

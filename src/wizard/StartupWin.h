@@ -9,6 +9,11 @@
 namespace eapack {
 
 class TPvData;
+class TPvInstall;
+
+// What is wrong with the loaded installer by its integrity data (see IntegrityProblem), measured
+// against the file it was read from; empty when nothing is.
+std::string DamageOf(const TPvInstall &install);
 
 // The program's own full path (ANSI).
 std::string ProgramFilePath();

@@ -1,5 +1,7 @@
 #include "wizard/TerminalsWin.h"
 
+#include <algorithm>
+
 #include "platform/Files.h"
 #include "platform/Handles.h"
 #include "platform/Unicode.h"
@@ -26,6 +28,37 @@ std::vector<std::string> FindTerminalFolders(const std::string &root) {
     if (HoldsTerminal(folder))
       folders.push_back(folder);
   } while (FindNextFileW(find.Raw(), &entry));
+  return folders;
+}
+
+std::vector<std::string> OriginTerminalFolders(const std::vector<TDataFolder> &dataFolders,
+                                               const std::vector<std::string> &listed) {
+  std::vector<std::u16string> known;
+  for (const std::string &folder : listed) {
+    const std::wstring wide = AnsiToWide(folder);
+    known.emplace_back(wide.begin(), wide.end());
+  }
+  std::vector<std::string> folders;
+  for (const TDataFolder &data : dataFolders) {
+    std::u16string origin = data.Origin;
+    while (origin.size() > 3 && (origin.back() == u'\\' || origin.back() == u'/'))
+      origin.pop_back();
+    if (std::any_of(known.begin(), known.end(),
+                    [&](const std::u16string &folder) { return SameFolderPath(folder, origin); }))
+      continue;
+    known.push_back(origin);
+    const std::wstring wide(origin.begin(), origin.end());
+    const std::string folder = WideToAnsi(wide);
+    if (AnsiToWide(folder) == wide && HoldsTerminal(folder))
+      folders.push_back(folder);
+  }
+  return folders;
+}
+
+std::vector<std::string> DiscoverTerminalFolders(const std::string &root) {
+  std::vector<std::string> folders = FindTerminalFolders(root);
+  for (std::string &folder : OriginTerminalFolders(ListDataFolders(), folders))
+    folders.push_back(std::move(folder));
   return folders;
 }
 

@@ -55,7 +55,8 @@ std::u16string AddFolderCaption(std::u16string_view text) { return Concat({u" ",
 
 std::vector<std::u16string> ReadySummary(const TPvData &data, std::u16string_view productName,
                                          const std::vector<std::u16string> &tickedFolders,
-                                         std::u16string_view programFilesFolder) {
+                                         std::u16string_view programFilesFolder,
+                                         const std::vector<std::u16string> &dataFolders) {
   std::vector<std::u16string> lines;
   lines.push_back(data.GetText(txtProgramName));
   std::u16string program =
@@ -67,8 +68,11 @@ std::vector<std::u16string> ReadySummary(const TPvData &data, std::u16string_vie
   lines.push_back(std::move(program));
   lines.emplace_back();
   lines.push_back(data.GetText(txtTargetFolders));
-  for (const auto &folder : tickedFolders)
-    lines.push_back(Concat({kSummaryIndent, folder}));
+  for (std::size_t i = 0; i < tickedFolders.size(); ++i) {
+    lines.push_back(Concat({kSummaryIndent, tickedFolders[i]}));
+    if (i < dataFolders.size() && !dataFolders[i].empty() && dataFolders[i] != tickedFolders[i])
+      lines.push_back(Concat({kSummaryIndent, kDataFolderMark, dataFolders[i]}));
+  }
   lines.emplace_back();
   lines.push_back(data.GetText(txtProgramFolder));
   lines.push_back(Concat({kSummaryIndent, programFilesFolder, productName})); // the value of {app}

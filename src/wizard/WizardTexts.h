@@ -31,14 +31,20 @@ std::u16string AddFolderCaption(std::u16string_view text);
 
 // The indent of the ready summary's value lines: eight blanks.
 inline constexpr std::u16string_view kSummaryIndent = u"        ";
+// What leads a terminal's data folder in the ready summary, below its terminal folder; no words, so
+// that no translation is needed.
+inline constexpr std::u16string_view kDataFolderMark = u"  -> ";
 
 // The lines of the ready page: program name and version (with build and release when they are
 // above 0), the ticked terminal folders, the program folder and the Start-menu folder, each under
 // its heading and separated by an empty line. Texts, version, build and release come from `data`;
-// `programFilesFolder` is the program-files folder with its trailing backslash.
+// `programFilesFolder` is the program-files folder with its trailing backslash. `dataFolders` holds
+// the data folder of each ticked folder (or fewer): one that is not empty and differs from its
+// terminal folder follows it on a line of its own, kDataFolderMark after the indent.
 std::vector<std::u16string> ReadySummary(const TPvData &data, std::u16string_view productName,
                                          const std::vector<std::u16string> &tickedFolders,
-                                         std::u16string_view programFilesFolder);
+                                         std::u16string_view programFilesFolder,
+                                         const std::vector<std::u16string> &dataFolders = {});
 // The lines joined by CR LF (none after the last), as a multi-line text box takes them.
 std::u16string JoinLines(const std::vector<std::u16string> &lines);
 

@@ -82,7 +82,7 @@ TEST_F(Build, SampleProductRoundTrips) {
     EXPECT_EQ(ReadFile(path), ReadFile(f.Source)) << f.Target;
     EXPECT_EQ(GetFileInfo(path).Modified, *f.Modified) << f.Target;
   }
-  EXPECT_TRUE(GetFileInfo(folder + "/{metatrader}/MQL4/Experts/SampleTrend.ex4").IsFile);
+  EXPECT_TRUE(GetFileInfo(folder + "/{mt4data}/MQL4/Experts/SampleTrend.ex4").IsFile);
   EXPECT_TRUE(GetFileInfo(folder + "/{app}/Readme.txt").IsFile);
 
   const std::string json = InspectJson(*install);
@@ -96,7 +96,7 @@ TEST_F(Build, SampleProductRoundTrips) {
                                  "\"contact_name\": \"Sample EA support\"",
                                  "\"settings_override\": \"11      \"",
                                  "\"banner_size\": 5518",
-                                 "\"target\": \"{metatrader}\\\\MQL4\\\\Presets\\\\SampleTrend.set\"",
+                                 "\"target\": \"{mt4data}\\\\MQL4\\\\Presets\\\\SampleTrend.set\"",
                                  "\"keep_newer\": true",
                                  "\"modified\": \"2024-04-28T17:12:05Z\"",
                                  "\"created\": \"2024-05-02T09:00:00Z\"",

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "EapackFixture.h"
+#include "ToolPlatform.h"
 
 namespace eapack::test {
 namespace {
@@ -37,10 +38,12 @@ TEST(EapackCommandLine, BuildsInspectsAndExtracts) {
                          "--key", "000102030405060708090a0b0c0d0e0f"});
   ASSERT_EQ(run.Status, kExitOk) << run.Err;
   EXPECT_NE(run.Out.find("Wrote " + out), std::string::npos) << run.Out;
+  EXPECT_EQ(run.Err, "") << "the sample gives no warning";
 
   run = RunCommand({"inspect", out});
   EXPECT_EQ(run.Status, kExitOk) << run.Err;
   EXPECT_EQ(run.Out.rfind("Installer of Sample EA v1.2, build 37\n", 0), 0u) << run.Out;
+  EXPECT_NE(run.Out.find("  {mt4data}\\MQL4\\Experts\\SampleTrend.ex4  ("), std::string::npos) << run.Out;
   run = RunCommand({"inspect", "--json", out});
   EXPECT_EQ(run.Status, kExitOk) << run.Err;
   EXPECT_EQ(run.Out.rfind("{\n  \"kind\": \"installer\",\n  \"product\": {\n    \"name\": \"Sample EA\",", 0),
@@ -49,6 +52,21 @@ TEST(EapackCommandLine, BuildsInspectsAndExtracts) {
   run = RunCommand({"extract", out, dir / "x"});
   EXPECT_EQ(run.Status, kExitOk) << run.Err;
   EXPECT_NE(run.Out.find("Extracted 8 files"), std::string::npos) << run.Out;
+}
+
+TEST(EapackCommandLine, WarningsArePrintedAndTheBuildGoesOn) {
+  TScratch dir;
+  WriteFile(dir.Path() / "stub.exe", MakePeImage());
+  WriteFile(dir.Path() / "a.ex4", std::string("expert"));
+  WriteFile(dir.Path() / "m.toml",
+            std::string("[product]\nname = \"A\"\nversion = \"1.0\"\n[[file]]\n"
+                        "source = \"a.ex4\"\ntarget = '{metatrader}\\MQL4\\Experts\\a.ex4'\n"));
+  const TRun run = RunCommand({"build", dir / "m.toml", "-o", dir / "a.exe", "--stub", dir / "stub.exe"});
+  EXPECT_EQ(run.Status, kExitOk) << run.Err;
+  EXPECT_NE(run.Err.find(dir / "m.toml" + ":6: warning: the target \"{metatrader}\\MQL4\\Experts\\a.ex4\""),
+            std::string::npos)
+      << run.Err;
+  EXPECT_TRUE(GetFileInfo(dir / "a.exe").IsFile);
 }
 
 TEST(EapackCommandLine, InputProblemsExitWithOneAndNameTheFile) {

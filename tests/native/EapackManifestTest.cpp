@@ -156,6 +156,34 @@ TEST_F(ManifestFolder, ReportsEveryProblemInOrder) {
     EXPECT_NE(problems[i].find(expected[i]), std::string::npos) << problems[i];
 }
 
+TEST_F(ManifestFolder, WarnsOnlyOnMql4TargetsInTheTerminalFolder) {
+  const std::string path = Dir_ / "manifest.toml";
+  std::string text = kHead;
+  const char *targets[] = {
+      "{metatrader}\\MQL4\\Experts\\a.ex4",   // line 6: warned
+      "{MetaTrader}\\mql4\\Files\\b.csv",     // line 9: warned, in any letter case
+      "{mt4data}\\MQL4\\Experts\\a.ex4",      // the data folder
+      "{MT4Data}\\MQL4\\Files\\b.csv",        // in any letter case
+      "{metatrader}\\config\\a.ini",          // the installation's own
+      "{metatrader}\\MQL4x\\a.ex4",           // not the MQL4 folder
+      "{vsmetatrader}\\MQL4\\Experts\\a.ex4", // the VirtualStore copy is asked for on purpose
+      "{app}\\MQL4\\a.ex4",
+  };
+  for (const char *target : targets)
+    text += std::string("[[file]]\nsource = \"a.bin\"\ntarget = '") + target + "'\n";
+  WriteFile(path, text);
+  const TManifest m = LoadManifest(path); // warnings are no problems
+  ASSERT_EQ(m.Warnings.size(), 2u);
+  for (const auto &[warning, line] : {std::pair{m.Warnings[0], 6u}, std::pair{m.Warnings[1], 9u}}) {
+    EXPECT_EQ(warning.File, path);
+    EXPECT_EQ(warning.Line, line);
+    EXPECT_NE(warning.Message.find("most terminals read MQL4 from their data folder: use {mt4data}"),
+              std::string::npos)
+        << warning.Message;
+  }
+  EXPECT_NE(m.Warnings[1].Message.find("\"{MetaTrader}\\mql4\\Files\\b.csv\""), std::string::npos);
+}
+
 TEST_F(ManifestFolder, ReadsEveryKey) {
   const std::string path = Dir_ / "full.toml";
   WriteFile(Dir_.Path() / "lic.rtf", std::string("{\\rtf1 licence}"));

@@ -76,7 +76,8 @@ TEST(UninstallDataInspect, DamagedUninstallDataIsRefusedWithTheFilesName) {
   const Bytes whole = MakeUninstaller();
   Bytes cutGroup(whole.begin(), whole.end() - 3); // in the translation group's end marker
   const Bytes plain = MakeUninstaller(true, false);
-  Bytes cutPath(plain.begin(), plain.end() - 3); // in the last file path
+  // In the last file path, before the integrity group (its header, checksum field and end marker).
+  Bytes cutPath(plain.begin(), plain.end() - (5 + 5 + 4 + 16 + 5) - 3);
   Bytes trailing = whole;
   trailing.insert(trailing.end(), {1, 2, 3});
   Bytes marked = whole; // an end marker after the last field is read as the end

@@ -77,7 +77,8 @@ TEST(UninstallData, WritesTheFieldsInTheirOrderWithoutEndMarker) {
   const Bytes data = Written(install);
   const std::vector<std::pair<std::int32_t, int>> expected = {{2, 7},  {3, 4},  {4, 4},  {5, 4},  {6, 4},
                                                               {7, 7},  {8, 7},  {9, 7},  {10, 7}, {11, 7},
-                                                              {13, 7}, {13, 7}, {14, 7}, {14, 7}, {14, 7}};
+                                                              {13, 7}, {13, 7}, {14, 7}, {14, 7}, {14, 7},
+                                                              {31, 0}};
   EXPECT_EQ(OuterFields(data), expected);
   // "QXRM" in file order, then the product name scrambled.
   EXPECT_EQ(Bytes(data.begin(), data.begin() + 4), (Bytes{'Q', 'X', 'R', 'M'}));
@@ -98,7 +99,7 @@ TEST(UninstallData, BannerAndTranslationsAreWrittenWhenPresent) {
   item.Text = "Kopiere %1 ...";
   const std::vector<std::pair<std::int32_t, int>> expected = {{2, 7},  {3, 4},  {4, 4},  {5, 4},  {6, 4},
                                                               {7, 7},  {8, 7},  {9, 7},  {10, 7}, {11, 7},
-                                                              {12, 8}, {14, 7}, {13, 7}, {22, 0}};
+                                                              {12, 8}, {14, 7}, {13, 7}, {22, 0}, {31, 0}};
   EXPECT_EQ(OuterFields(Written(install)), expected);
 }
 
@@ -254,6 +255,61 @@ TEST(UninstallData, BrokenBannersRaise) {
   } catch (const EPictureError &e) {
     EXPECT_NE(std::string(e.what()).find("uninstall data"), std::string::npos) << e.what();
   }
+}
+
+} // namespace
+} // namespace eapack
+
+namespace eapack {
+namespace {
+
+TEST(UninstallDataIntegrity, RootsAndChecksumReadBackAndAnyChangedByteIsFound) {
+  TPvInstall install;
+  install.Clear();
+  install.ProductName = "Alpha";
+  install.InstalledItems = {{"C:\\MT4\\experts\\a.ex4", kItemFile}, {"C:\\Program Files\\Alpha", kItemFolder}};
+  install.InstallRoots = {"C:\\MT4", "C:\\Program Files\\Alpha"};
+  TMemoryStream out;
+  WriteUninstallData(install, out);
+  const Bytes data = out.Data();
+  auto read = [](const Bytes &bytes, TPvUninstall &uninstall) {
+    TBufferStream stream(bytes.data(), bytes.size());
+    ReadUninstallData(uninstall, stream);
+  };
+  TPvUninstall good;
+  read(data, good);
+  EXPECT_TRUE(good.HasIntegrity);
+  EXPECT_TRUE(good.Intact);
+  EXPECT_EQ(good.Roots, install.InstallRoots);
+  // Every byte up to the checksum's own field, changed, is found (or ends the reading).
+  for (std::size_t at = 4; at + 5 + 4 + 16 + 5 < data.size(); ++at) {
+    Bytes changed = data;
+    changed[at] ^= 0x01;
+    TPvUninstall damaged;
+    try {
+      read(changed, damaged);
+    } catch (const Exception &) {
+      continue; // refused outright
+    }
+    EXPECT_TRUE(!damaged.Intact || !damaged.HasIntegrity) << "offset " << at;
+  }
+}
+
+TEST(UninstallDataIntegrity, PathsBelowTheRootsOnly) {
+  const std::vector<std::string> roots = {"C:\\Program Files\\MT4", "D:\\Data\\"};
+  const std::pair<const char *, bool> cases[] = {
+      {"C:\\Program Files\\MT4\\MQL4\\Experts\\a.ex4", true},
+      {"c:\\program files\\mt4\\a.ex4", true},
+      {"C:\\Program Files\\MT4", true},
+      {"D:\\Data\\x", true},
+      {"C:\\Program Files\\MT45\\a.ex4", false},
+      {"C:\\Program Files\\a.ex4", false},
+      {"C:\\Windows\\System32\\kernel32.dll", false},
+      {"", false},
+  };
+  for (const auto &[path, below] : cases)
+    EXPECT_EQ(IsBelowAny(path, roots), below) << path;
+  EXPECT_FALSE(IsBelowAny("C:\\anything", {}));
 }
 
 } // namespace

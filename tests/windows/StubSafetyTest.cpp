@@ -77,17 +77,18 @@ std::vector<std::string> ImportedDlls(const std::string &image) {
 }
 
 TEST(StubSafety, ImportsOnlyDllsThatComeFromTheSystemFolder) {
-  // Known DLLs, which Windows maps from the system folder whatever the search order, and
-  // comctl32, which the manifest binds to the side-by-side common controls 6.
+  // Known DLLs, which Windows maps from the system folder whatever the search order, and what they
+  // import with them. comctl32 is none: the program loads it when it first calls it.
   const std::set<std::string> allowed = {"kernel32.dll", "user32.dll", "gdi32.dll",    "advapi32.dll",
                                          "shell32.dll",  "ole32.dll",  "oleaut32.dll", "shlwapi.dll",
-                                         "comdlg32.dll", "msvcrt.dll", "comctl32.dll"};
+                                         "comdlg32.dll", "msvcrt.dll"};
   const std::vector<std::string> dlls = ImportedDlls(ReadText(EAPACK_STUB_EXE));
   EXPECT_NE(std::find(dlls.begin(), dlls.end(), "kernel32.dll"), dlls.end())
       << "the import table was not read";
   for (const std::string &dll : dlls)
     EXPECT_TRUE(allowed.count(dll)) << dll << " may be taken from the installer's folder";
 
+  // ... from the side-by-side common controls 6 that the manifest names.
   const TLibraryHandle stub(
       LoadLibraryExW(AnsiToWide(EAPACK_STUB_EXE).c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE));
   ASSERT_TRUE(stub);

@@ -189,6 +189,7 @@ TBuildPlan PrepareBuild(const TBuildOptions &options) {
       problems.push_back({plan.OutputPath, 0, "the output's folder does not exist"});
     if (GetFileInfo(plan.OutputPath).IsFolder)
       problems.push_back({plan.OutputPath, 0, "the output is a folder"});
+    plan.Warnings = manifest->Warnings;
     FillWriter(*manifest, plan.Writer);
     plan.Writer.FileKey = options.Key ? *options.Key : RandomKey();
     if (stubOk) {

@@ -23,6 +23,7 @@ struct TBuildPlan {
   std::vector<std::uint8_t> Stub; // prepared: PE headers at 256, offset 136 free
   std::string OutputPath;
   std::int64_t InstallerSize = 0;
+  std::vector<TProblem> Warnings; // the manifest's
 };
 
 // Checks the manifest, every file it names, the stub and the size of the result. Raises

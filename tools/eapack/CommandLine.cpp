@@ -43,7 +43,7 @@ private:
   std::size_t Index_ = 0;
 };
 
-int Build(TArgs &args, std::ostream &out) {
+int Build(TArgs &args, std::ostream &out, std::ostream &err) {
   TBuildOptions options;
   while (!args.Done()) {
     const std::string arg = args.Next();
@@ -65,6 +65,10 @@ int Build(TArgs &args, std::ostream &out) {
   if (options.ManifestPath.empty())
     throw EUsage{"build needs a manifest"};
   const TBuildPlan plan = PrepareBuild(options);
+  for (TProblem warning : plan.Warnings) {
+    warning.Message = "warning: " + warning.Message;
+    err << FormatProblem(warning) << "\n";
+  }
   WriteBuild(plan);
   out << "Wrote " << plan.OutputPath << " (" << plan.InstallerSize << " bytes: " << plan.Writer.Files.size()
       << " files, " << plan.Writer.Execs.size() << " programs)\n";
@@ -128,7 +132,7 @@ int RunEapack(const std::vector<std::string> &args, std::ostream &out, std::ostr
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     TArgs parsed(rest);
     if (command == "build")
-      return Build(parsed, out);
+      return Build(parsed, out, err);
     if (command == "inspect")
       return Inspect(parsed, out);
     if (command == "extract")

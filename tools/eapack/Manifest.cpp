@@ -446,6 +446,11 @@ void ReadFiles(TChecker &check, const toml::table &root, TManifest &m) {
       file.Target = *target;
       CheckTargetValue(check, entry, *target);
       const std::uint32_t line = TChecker::LineOf(*entry.get("target"));
+      if (Lower(*target).rfind(std::string(kPhMetaTrader) + "\\mql4\\", 0) == 0)
+        m.Warnings.push_back({check.File(), line,
+                              "the target " + Quote(*target) +
+                                  " is in the terminal's installation folder, but most terminals read "
+                                  "MQL4 from their data folder: use {mt4data}"});
       const auto [it, added] = targets.emplace(Lower(*target), line);
       if (!added)
         check.Add(line, "the target " + Quote(*target) + " is already used by the [[file]] at line " +

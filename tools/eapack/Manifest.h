@@ -69,11 +69,13 @@ struct TManifest : TPvProduct {
   std::vector<TManifestFile> Files;
   std::vector<TManifestProgram> Programs;
   std::vector<TManifestTranslation> Translations; // the translation file's lines, then the inline ones
+  std::vector<TProblem> Warnings;                  // what works but is likely not meant
 };
 
 // Reads a manifest and checks it with every file it names (sources present, banner a JPEG,
 // translation file well formed, names and targets usable on Windows). Raises EManifestError with
-// all problems found.
+// all problems found. Targets that work but are likely not meant (a file for the MQL4 tree in the
+// terminal's installation folder) go into Warnings.
 TManifest LoadManifest(const std::string &path);
 
 // The checks of names and targets, shared with the tool's other commands. Each returns an empty

@@ -1,0 +1,76 @@
+#include <algorithm>
+
+#include "core/Utf.h"
+#include "install/DataFolders.h"
+#include "install/SysFolders.h"
+#include "platform/Files.h"
+#include "platform/Handles.h"
+#include "platform/Unicode.h"
+#include "platform/Win.h"
+
+namespace eapack {
+
+namespace {
+
+// An origin.txt holds one path; more than this is no origin file, and its first line still counts.
+constexpr std::int64_t kMaxOriginSize = 64 * 1024;
+
+std::u16string Utf16Of(const std::wstring &wide) { return std::u16string(wide.begin(), wide.end()); }
+
+std::optional<std::u16string> ReadOrigin(const std::string &path) {
+  try {
+    TWinFile file(path, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting);
+    std::string bytes(static_cast<std::size_t>(kMaxOriginSize), '\0');
+    bytes.resize(static_cast<std::size_t>(file.Read(bytes.data(), kMaxOriginSize)));
+    return DecodeOrigin(bytes, [](std::string_view ansi) { return Utf16Of(AnsiToWide(std::string(ansi))); });
+  } catch (const EFileError &) {
+    return std::nullopt; // missing, or held by someone who shares it with nobody
+  }
+}
+
+// The name in the ANSI code page, when it has one there.
+std::optional<std::string> AnsiName(const std::wstring &name) {
+  std::string ansi = WideToAnsi(name);
+  if (AnsiToWide(ansi) != name)
+    return std::nullopt;
+  return ansi;
+}
+
+} // namespace
+
+std::vector<TDataFolder> ListDataFolders() {
+  std::vector<TDataFolder> folders;
+  const std::string appData = GetSysFolder(sfAppData, false);
+  if (appData.empty())
+    return folders;
+  const std::string root = IncludeTrailingBackslash(appData, AnsiLeadBytes()) + kDataFoldersRoot;
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW entry;
+  TFindHandle find(FindFirstFileExW(AnsiToWide(root + "\\*").c_str(), FindExInfoBasic, &entry,
+                                    FindExSearchLimitToDirectories, nullptr, 0));
+  if (!find)
+    return folders;
+  do {
+    const std::wstring name = entry.cFileName;
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L"..")
+      names.push_back(name);
+  } while (FindNextFileW(find.Raw(), &entry));
+  find.Reset();
+  std::sort(names.begin(), names.end()); // the file system's order is its own
+  for (const std::wstring &name : names) {
+    const std::optional<std::string> ansi = AnsiName(name);
+    if (!ansi)
+      continue;
+    const std::string folder = root + "\\" + *ansi;
+    if (std::optional<std::u16string> origin = ReadOrigin(folder + "\\" + kOriginFileName))
+      folders.push_back({folder, std::move(*origin)});
+  }
+  return folders;
+}
+
+std::string DataFolderOf(const std::string &terminal, const std::vector<TDataFolder> &folders) {
+  const TDataFolder *found = FindDataFolder(folders, Utf16Of(AnsiToWide(terminal)));
+  return found ? found->Folder : terminal;
+}
+
+} // namespace eapack

@@ -74,7 +74,8 @@ void ReadIntegrityGroup(TTagStreamAdapter &adapter, TPvUninstall &uninstall, std
   uninstall.HasIntegrity = true;
   uninstall.Intact = false; // until the checksum is found and matches
   TStream &stream = adapter.Stream();
-  for (std::int64_t fieldStart = stream.GetPosition(); adapter.ReadField(); fieldStart = stream.GetPosition()) {
+  for (std::int64_t fieldStart = stream.GetPosition(); adapter.ReadField();
+       fieldStart = stream.GetPosition()) {
     switch (adapter.Tag()) {
     case kUnIntegrityRoot: {
       std::string root;

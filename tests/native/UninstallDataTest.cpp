@@ -75,10 +75,9 @@ TEST(UninstallData, WritesTheFieldsInTheirOrderWithoutEndMarker) {
   FillInstall(install);
   install.Translations.Clear();
   const Bytes data = Written(install);
-  const std::vector<std::pair<std::int32_t, int>> expected = {{2, 7},  {3, 4},  {4, 4},  {5, 4},  {6, 4},
-                                                              {7, 7},  {8, 7},  {9, 7},  {10, 7}, {11, 7},
-                                                              {13, 7}, {13, 7}, {14, 7}, {14, 7}, {14, 7},
-                                                              {31, 0}};
+  const std::vector<std::pair<std::int32_t, int>> expected = {
+      {2, 7},  {3, 4},  {4, 4},  {5, 4},  {6, 4},  {7, 7},  {8, 7},  {9, 7},
+      {10, 7}, {11, 7}, {13, 7}, {13, 7}, {14, 7}, {14, 7}, {14, 7}, {31, 0}};
   EXPECT_EQ(OuterFields(data), expected);
   // "QXRM" in file order, then the product name scrambled.
   EXPECT_EQ(Bytes(data.begin(), data.begin() + 4), (Bytes{'Q', 'X', 'R', 'M'}));
@@ -267,7 +266,8 @@ TEST(UninstallDataIntegrity, RootsAndChecksumReadBackAndAnyChangedByteIsFound) {
   TPvInstall install;
   install.Clear();
   install.ProductName = "Alpha";
-  install.InstalledItems = {{"C:\\MT4\\experts\\a.ex4", kItemFile}, {"C:\\Program Files\\Alpha", kItemFolder}};
+  install.InstalledItems = {{"C:\\MT4\\experts\\a.ex4", kItemFile},
+                            {"C:\\Program Files\\Alpha", kItemFolder}};
   install.InstallRoots = {"C:\\MT4", "C:\\Program Files\\Alpha"};
   TMemoryStream out;
   WriteUninstallData(install, out);

@@ -1,12 +1,13 @@
 // Deciphering throughput of the Windows build (run under Wine): DecipherContents of 64 MiB through a
 // stream window, the raw block operation of both implementations, and a plain copy of the same bytes
-// as the reference of this process.
+// as the reference of this process; and the checksum of the integrity data over the same bytes.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "core/Streams.h"
+#include "package/Checksum.h"
 #include "package/Cipher.h"
 #include "package/SubStreams.h"
 
@@ -59,6 +60,14 @@ int main() {
     TNullStream target;
     DecipherContents(w, target, key);
   });
+  // The integrity check of an installed file: its plain bytes checksummed as they are written.
+  const double checksum = BestMiBPerSecond([&] {
+    TChecksumStream sum;
+    for (std::size_t off = 0; off + kChunk <= plain.size(); off += kChunk)
+      sum.Write(plain.data() + off, kChunk);
+    volatile std::uint8_t first = sum.Digest()[0];
+    (void)first;
+  });
   auto raw = [&](TAesImplementation impl) {
     TAesEcb aes(key, impl);
     return BestMiBPerSecond([&] {
@@ -71,6 +80,7 @@ int main() {
   std::printf("plain copy             %8.0f MiB/s\n", copy);
   std::printf("DecipherContents       %8.0f MiB/s (%s)\n", window,
               TAesEcb::AesNiAvailable() ? "AES-NI" : "constant-time");
+  std::printf("checksum (XXH3-128)    %8.0f MiB/s: %.2f of the deciphering time\n", checksum, window / checksum);
   if (TAesEcb::AesNiAvailable())
     std::printf("raw ECB, AES-NI        %8.0f MiB/s\n", raw(TAesImplementation::AesNi));
   std::printf("raw ECB, constant-time %8.0f MiB/s\n", raw(TAesImplementation::ConstantTime));

@@ -66,6 +66,19 @@ void AddRoot(TPvInstall &install, const std::string &root) {
 // What a file being installed is written as until it is whole.
 const char *const kPartialSuffix = ".eapack-partial";
 
+// The file a target is written as until it is whole, created new; one of that name is ours, left by
+// a run that was killed, and goes first.
+TWinFile CreatePartialFile(const std::string &path) {
+  try {
+    return TWinFile(path, TFileAccess::WriteRenamable, kShareRead, TFileCreation::CreateNew);
+  } catch (const EFileError &e) {
+    if (e.Code() != ERROR_FILE_EXISTS && e.Code() != ERROR_ALREADY_EXISTS)
+      throw;
+  }
+  RemoveFile(path);
+  return TWinFile(path, TFileAccess::WriteRenamable, kShareRead, TFileCreation::CreateNew);
+}
+
 // Writes what it is given to two streams.
 class TTeeStream : public TStream {
 public:
@@ -268,10 +281,9 @@ void TInstallRun::InstallFile(TStream &package, const TPvInstallFile &entry, con
   // when they are whole and, with integrity data, match their checksum: a run that fails or is
   // killed half-way never leaves a target half-written or its old contents destroyed.
   const std::string temporary = path + kPartialSuffix;
-  RemoveFile(temporary); // one of ours, left by a run that was killed
   bool whole = false;
   try {
-    TWinFile file(temporary, TFileAccess::Write, kShareRead, TFileCreation::CreateNew);
+    TWinFile file = CreatePartialFile(temporary);
     TScopeGuard removeTemporary([&] {
       file.Close();
       RemoveFile(temporary);
@@ -280,14 +292,20 @@ void TInstallRun::InstallFile(TStream &package, const TPvInstallFile &entry, con
     TTeeStream tee(file, sum);
     DecipherEntry(package, entry.DataOffset, entry.DataSize, tee, install.FileKey);
     file.SetTimes(entry.Created, entry.Modified, entry.Modified);
-    file.Close();
     whole = !expected || sum.Digest() == *expected;
-    if (whole && ReplaceWithFile(temporary, path))
+    if (whole && file.MoveOver(path)) {
       removeTemporary.Release();
-    else
+      file.Close();
+    } else {
       whole = false;
+    }
   } catch (const EFileError &) {
     whole = false; // the disk is full, the folder cannot be written: the old target stays
+  } catch (const ECipherException &) {
+    // Damaged contents whose last block holds no byte count: with a checksum to vouch for the
+    // entry this is the same damage a mismatch finds; without one it fails the run as it always did.
+    if (!expected)
+      throw;
   }
   if (!whole) {
     install.Warn(LogLine(install, txtLogOverwriteFailed, path));

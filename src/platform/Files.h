@@ -11,7 +11,8 @@
 
 namespace eapack {
 
-enum class TFileAccess { Read, Write, ReadWrite };
+// WriteRenamable: written, then renamed through its own handle (MoveOver).
+enum class TFileAccess { Read, Write, ReadWrite, WriteRenamable };
 
 // What others may do with the file while it is open.
 enum TFileShare : unsigned {
@@ -46,6 +47,10 @@ public:
   std::uint32_t VolumeSerial() const;
   void Close();
   bool IsOpen() const;
+  // Moves the open file (opened WriteRenamable) over `to` in one step, replacing a file there.
+  // False, with the system's error code in `error` if given, when it cannot: a read-only or open
+  // target, a folder in the way.
+  bool MoveOver(const std::string &to, unsigned long *error = nullptr);
   const std::string &FileName() const { return FileName_; }
   // The HANDLE, for the few calls that need it.
   void *RawHandle() const { return Handle_.Raw(); }

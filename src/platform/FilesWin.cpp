@@ -59,7 +59,9 @@ TWinFile::TWinFile(const std::string &path, TFileAccess access, unsigned share, 
     : FileName_(path) {
   const DWORD desired = access == TFileAccess::Read    ? GENERIC_READ
                         : access == TFileAccess::Write ? GENERIC_WRITE | FILE_READ_ATTRIBUTES
-                                                       : GENERIC_READ | GENERIC_WRITE;
+                        : access == TFileAccess::WriteRenamable
+                            ? GENERIC_WRITE | FILE_READ_ATTRIBUTES | DELETE
+                            : GENERIC_READ | GENERIC_WRITE;
   DWORD shareMode = 0;
   if (share & kShareRead)
     shareMode |= FILE_SHARE_READ;
@@ -212,26 +214,63 @@ bool RemoveFile(const std::string &path, unsigned long *error) {
   return false;
 }
 
-bool ReplaceWithFile(const std::string &from, const std::string &to, unsigned long *error) {
-  const std::wstring target = AnsiToWide(to);
-  DWORD code = ERROR_SUCCESS;
-  // Windows refuses to replace a read-only file, a folder, or a file that someone holds open without
-  // letting it be deleted; some systems that emulate it do not, so those are refused here first.
+namespace {
+
+// Renames the file of the handle; one call to the system, without opening it again by name.
+bool RenameHandle(HANDLE handle, const std::wstring &to, bool replace) {
+  std::vector<std::uint8_t> buffer(sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t));
+  auto *info = reinterpret_cast<FILE_RENAME_INFO *>(buffer.data());
+  info->ReplaceIfExists = replace;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+  std::copy(to.begin(), to.end(), info->FileName);
+  return SetFileInformationByHandle(handle, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != 0;
+}
+
+// Why Windows would refuse to replace the file at `target` (a read-only file, a folder, a file that
+// someone holds open without letting it be deleted); ERROR_SUCCESS when it would not. Some systems
+// that emulate Windows replace such files anyway, so they are refused here first.
+DWORD ReplaceRefusal(const std::wstring &target) {
   const DWORD attributes = GetFileAttributesW(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES) {
-    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) {
-      code = ERROR_ACCESS_DENIED;
-    } else {
-      const TFileHandle probe(CreateFileW(target.c_str(), DELETE,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-      if (!probe)
-        code = GetLastError();
-    }
+  if (attributes == INVALID_FILE_ATTRIBUTES)
+    return ERROR_SUCCESS;
+  if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))
+    return ERROR_ACCESS_DENIED;
+  const TFileHandle probe(CreateFileW(target.c_str(), DELETE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  return probe ? ERROR_SUCCESS : GetLastError();
+}
+
+} // namespace
+
+bool TWinFile::MoveOver(const std::string &to, unsigned long *error) {
+  const std::wstring target = AnsiToWide(to);
+  // Nothing there, as in a first installation: one call.
+  if (RenameHandle(Handle_.Raw(), target, false))
+    return true;
+  DWORD code = GetLastError();
+  if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS || code == ERROR_ACCESS_DENIED) {
+    code = ReplaceRefusal(target);
+    if (code == ERROR_SUCCESS && !RenameHandle(Handle_.Raw(), target, true))
+      code = GetLastError();
   }
-  if (code == ERROR_SUCCESS &&
-      !MoveFileExW(AnsiToWide(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
-    code = GetLastError();
+  if (code != ERROR_SUCCESS && error)
+    *error = code;
+  return code == ERROR_SUCCESS;
+}
+
+bool ReplaceWithFile(const std::string &from, const std::string &to, unsigned long *error) {
+  const std::wstring source = AnsiToWide(from);
+  const std::wstring target = AnsiToWide(to);
+  if (MoveFileExW(source.c_str(), target.c_str(), 0))
+    return true;
+  DWORD code = GetLastError();
+  if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS || code == ERROR_ACCESS_DENIED) {
+    code = ReplaceRefusal(target);
+    if (code == ERROR_SUCCESS && !MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+      code = GetLastError();
+  }
   if (code != ERROR_SUCCESS && error)
     *error = code;
   return code == ERROR_SUCCESS;

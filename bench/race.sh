@@ -6,7 +6,7 @@
 #   -p LIST  payloads (default all four): empty (1 file of 0 bytes), ea-small (12 files, about
 #            5 MB, an MQL4-like tree), many (2,000 files of 1-64 KiB in 40 folders), big (4 files,
 #            256 MiB); generated from a fixed seed by bench/race/payload.py
-#   -R N     rounds (default 6); every round runs each installer once (3 times for payloads under
+#   -R N     rounds (default 6); every round runs each installer once (5 times for payloads under
 #            16 MiB) with the order of the two rotated, so that bursts of load from other work hit
 #            both alike; the first round adds one warm-up run each
 #   -o DIR   results (default build/race/results/<date-time>)
@@ -28,7 +28,7 @@ cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 PAYLOADS="empty ea-small many big"
 ROUNDS=6
-SMALL_RUNS=3
+SMALL_RUNS=5
 OUT=""
 while [ $# -gt 0 ]; do
   case $1 in
@@ -54,6 +54,7 @@ HELP=$ROOT/bench/race
 OUT=${OUT:-$RACE/results/$(date +%Y%m%d-%H%M%S)}
 mkdir -p "$OUT" "$RACE/payloads" "$RACE/installers"
 OUT=$(cd "$OUT" && pwd)
+rm -f "$OUT"/install-*.json "$OUT"/uninstall-*.json "$OUT"/mem.jsonl "$OUT"/hyperfine.txt "$OUT"/log.txt # of an earlier run
 WINE_ROOT=$RACE . scripts/wine-env.sh
 
 log() { echo "[$(date +%T)] $*" | tee -a "$OUT/log.txt" >&2; }

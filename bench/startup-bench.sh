@@ -34,7 +34,7 @@ version = "1.0"
 
 [[file]]
 source = "Alpha.ex4"
-target = '{metatrader}\MQL4\Experts\Alpha.ex4'
+target = '{mt4data}\MQL4\Experts\Alpha.ex4'
 EOF
 wine "$TOOL" build "$(win "$DIR/product/eapack.toml")" -o "$(win "$DIR/ours.exe")" \
   --key 000102030405060708090a0b0c0d0e0f </dev/null >/dev/null

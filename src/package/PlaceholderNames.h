@@ -22,8 +22,8 @@ inline constexpr const char *kPhMt4Data = "{mt4data}";
 
 // Every placeholder, in lower case.
 inline constexpr std::array<const char *, 12> kPlaceholderNames = {
-    kPhApp,          kPhBootDir,         kPhWinDir,     kPhWinSysDir,    kPhMyDocuments, kPhDesktop, kPhTemp,
-    kPhVirtualStore, kPhVirtualStoreApp, kPhMetaTrader, kPhVsMetaTrader, kPhMt4Data,
+    kPhApp,  kPhBootDir,      kPhWinDir,          kPhWinSysDir,  kPhMyDocuments,  kPhDesktop,
+    kPhTemp, kPhVirtualStore, kPhVirtualStoreApp, kPhMetaTrader, kPhVsMetaTrader, kPhMt4Data,
 };
 
 } // namespace eapack

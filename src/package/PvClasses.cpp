@@ -65,6 +65,7 @@ void TPvData::Progress(const std::string &message, std::int32_t steps) {
 void TPvInstall::Clear() {
   TPvData::Clear();
   Integrity.reset();
+  Incomplete = false;
   Files.clear();
   Execs.clear();
   SettingsOverride.clear();
@@ -191,8 +192,11 @@ void TPvInstall::LoadFromStream(TStream &stream) {
   SeekAppendedData(stream);
   const std::int64_t packageStart = stream.GetPosition();
   TTagStreamAdapter adapter(stream);
-  if (!adapter.CheckMagic(kPackageMagic))
+  if (!adapter.CheckMagic(kPackageMagic)) {
+    // A wrong magic loads nothing, silently; a file that ends before four bytes of it was cut short.
+    Incomplete = stream.GetPosition() - packageStart < 4;
     return;
+  }
   while (adapter.ReadField()) {
     if (ReadProductField(adapter, *this))
       continue;
@@ -231,6 +235,7 @@ void TPvInstall::LoadFromStream(TStream &stream) {
       adapter.SkipValue();
     }
   }
+  Incomplete = !adapter.EndMarkerRead();
 }
 
 } // namespace eapack

@@ -197,6 +197,10 @@ public:
   TCipherKey FileKey{}; // unmasked
   // Read from the integrity group; none in a package built without one.
   std::optional<TPvIntegrity> Integrity;
+  // The file ends before the package's magic, or the package's field list ends without its end
+  // marker (the file ends in it, or a length runs past the end): the installer was cut short or
+  // is damaged, whether or not it has integrity data.
+  bool Incomplete = false;
 };
 
 } // namespace eapack

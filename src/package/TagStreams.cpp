@@ -30,6 +30,7 @@ bool TTagStreamAdapter::CheckMagic(std::uint32_t expected) {
 }
 
 TTagStreamAdapter::THeader TTagStreamAdapter::ReadHeader() {
+  EndMarkerRead_ = false;
   if (Corrupt_)
     return THeader::Short;
   std::uint8_t header[5];
@@ -39,7 +40,8 @@ TTagStreamAdapter::THeader TTagStreamAdapter::ReadHeader() {
   if (Stream_.Read(header + 4, 1) != 1)
     return THeader::Short;
   TypeCode_ = header[4];
-  return Tag_ == kEndTag ? THeader::End : THeader::Field;
+  EndMarkerRead_ = Tag_ == kEndTag;
+  return EndMarkerRead_ ? THeader::End : THeader::Field;
 }
 
 bool TTagStreamAdapter::ReadField() { return ReadHeader() == THeader::Field; }

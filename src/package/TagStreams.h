@@ -51,6 +51,9 @@ public:
   std::int32_t Tag() const { return Tag_; }
   std::uint8_t TypeCode() const { return TypeCode_; }
   bool Corrupt() const { return Corrupt_; }
+  // True when the last header read was an end marker: a list that ended there was whole, one that
+  // ended without it ran into the end of the data.
+  bool EndMarkerRead() const { return EndMarkerRead_; }
   TStream &Stream() { return Stream_; }
 
 private:
@@ -63,6 +66,7 @@ private:
   std::int32_t Tag_ = 0;
   std::uint8_t TypeCode_ = 0;
   bool Corrupt_ = false;
+  bool EndMarkerRead_ = false;
 };
 
 // Little-endian helpers shared by the formats.

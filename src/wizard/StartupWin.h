@@ -11,8 +11,8 @@ namespace eapack {
 class TPvData;
 class TPvInstall;
 
-// What is wrong with the loaded installer by its integrity data (see IntegrityProblem), measured
-// against the file it was read from; empty when nothing is.
+// What is wrong with the loaded installer: a package cut short in its fields, or what its integrity
+// data find (see IntegrityProblem) measured against the file it was read from; empty when nothing is.
 std::string DamageOf(const TPvInstall &install);
 
 // The program's own full path (ANSI).

@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include "install/DataFolders.h"
+#include "install/SysFolders.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/Unicode.h"
@@ -56,6 +58,8 @@ DWORD RunProgram(const std::string &commandLine, DWORD timeoutMs) {
 } // namespace
 
 std::string ProgramFiles() { return ShellFolder(CSIDL_PROGRAM_FILES); }
+std::string DriveRoot() { return ShellFolder(CSIDL_WINDOWS).substr(0, 2); }
+std::string DataFoldersRoot() { return GetSysFolder(sfAppData, false) + "\\" + kDataFoldersRoot; }
 std::string CommonPrograms() { return ShellFolder(CSIDL_COMMON_PROGRAMS); }
 
 std::string TempFolder() {
@@ -98,9 +102,31 @@ void RemoveLeftovers() {
   DeleteKeyTree(TRegRoot::LocalMachine, UninstallKey());
   test::DeleteTree(AnsiToWide(ProgramFiles() + "\\" + kProduct));
   test::DeleteTree(AnsiToWide(CommonPrograms() + "\\" + kProduct));
-  for (const std::string &name : test::Entries(ProgramFiles()))
-    if (name.rfind("eapack-e2e-", 0) == 0)
-      test::DeleteTree(AnsiToWide(ProgramFiles() + "\\" + name));
+  for (const std::string &root : {ProgramFiles(), DriveRoot(), DataFoldersRoot()})
+    for (const std::string &name : test::Entries(root))
+      if (name.rfind("eapack-e2e-", 0) == 0)
+        test::DeleteTree(AnsiToWide(root + "\\" + name));
+}
+
+int RunAndWait(const std::string &program, const std::string &arguments) {
+  std::wstring commandLine = L"\"" + AnsiToWide(program) + L"\" " + AnsiToWide(arguments);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  std::wstring desktop = std::wstring(L"WinSta0\\") + kDesktopName;
+  startup.lpDesktop = desktop.data();
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &info))
+    return -2;
+  const TKernelHandle process(info.hProcess);
+  const TKernelHandle thread(info.hThread);
+  if (WaitForSingleObject(process.Raw(), 120000) != WAIT_OBJECT_0) {
+    TerminateProcess(process.Raw(), 99);
+    return -1;
+  }
+  DWORD code = 0;
+  GetExitCodeProcess(process.Raw(), &code);
+  return static_cast<int>(code);
 }
 
 TTerminalFolder::TTerminalFolder(const std::string &name, bool withTerminal)
@@ -111,9 +137,27 @@ TTerminalFolder::TTerminalFolder(const std::string &name, bool withTerminal)
     throw std::runtime_error("Cannot make " + Path_ + "\\terminal.exe");
 }
 
+TTerminalFolder::TTerminalFolder(const std::string &parent, const std::string &name,
+                                 const std::string &program)
+    : Path_(parent + "\\" + Unique(name)) {
+  ForceDirectories(Path_);
+  if (!program.empty() && !CopyFileW(AnsiToWide(Backslashes(EAPACK_RECORDER_EXE)).c_str(),
+                                     AnsiToWide(Path_ + "\\" + program).c_str(), FALSE))
+    throw std::runtime_error("Cannot make " + Path_ + "\\" + program);
+}
+
 TTerminalFolder::~TTerminalFolder() { test::DeleteTree(AnsiToWide(Path_)); }
 
 bool TTerminalFolder::Started() const { return FileExists(Path_ + "\\terminal.exe.log"); }
+
+TTerminalDataFolder::TTerminalDataFolder(const std::string &name, const std::optional<std::string> &origin)
+    : Path_(DataFoldersRoot() + "\\" + Unique(name)) {
+  ForceDirectories(Path_ + "\\MQL4\\Experts"); // as a terminal leaves it after its first start
+  if (origin)
+    test::WriteText(Path_ + "\\" + kOriginFileName, *origin);
+}
+
+TTerminalDataFolder::~TTerminalDataFolder() { test::DeleteTree(AnsiToWide(Path_)); }
 
 // Written out here rather than taken from the wizard, so that a wrong class there shows.
 const wchar_t kTerminalWindowClass[] = L"MetaQuotes::MetaTrader::4.00";

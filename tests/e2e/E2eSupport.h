@@ -18,6 +18,11 @@ inline const std::string kProduct = "Sample EA";
 std::string ProgramFiles();
 std::string CommonPrograms();
 std::string TempFolder();
+// The root of the system drive ("C:"), a place outside Program Files.
+std::string DriveRoot();
+// The folder of the user's terminal data folders: %APPDATA%\MetaQuotes\Terminal, as the installer
+// finds it.
+std::string DataFoldersRoot();
 
 // A file of the sample product's folder (examples/sample-ea), given with backslashes.
 std::string SampleFile(const std::string &relative);
@@ -29,8 +34,11 @@ std::string ShotPath(const std::string &name);
 std::string UninstallKey();
 std::optional<std::string> UninstallValue(const std::string &name);
 // Removes what an earlier test may have left: the sample product's program folder, Start-menu folder
-// and uninstall entry, and the terminal folders of these tests.
+// and uninstall entry, and the terminal and data folders of these tests.
 void RemoveLeftovers();
+
+// Runs the program with the arguments on the tests' desktop; its exit code, or -1 after 120 s.
+int RunAndWait(const std::string &program, const std::string &arguments);
 
 // A terminal folder of the test's own directly under Program Files, holding terminal.exe (a program
 // that records each start in terminal.exe.log) unless told otherwise; removed with everything in it
@@ -38,12 +46,30 @@ void RemoveLeftovers();
 class TTerminalFolder {
 public:
   explicit TTerminalFolder(const std::string &name, bool withTerminal = true);
+  // A folder of the test's own under `parent`, holding that program under the name `program` (none
+  // when empty): "terminal64.exe" makes a MetaTrader 5 folder.
+  TTerminalFolder(const std::string &parent, const std::string &name, const std::string &program);
   ~TTerminalFolder();
   TTerminalFolder(const TTerminalFolder &) = delete;
   TTerminalFolder &operator=(const TTerminalFolder &) = delete;
 
   const std::string &Path() const { return Path_; }
   bool Started() const;
+
+private:
+  std::string Path_;
+};
+
+// A terminal data folder of the test's own below DataFoldersRoot(), with an origin.txt of these bytes
+// (none without them); removed with everything in it at the end.
+class TTerminalDataFolder {
+public:
+  TTerminalDataFolder(const std::string &name, const std::optional<std::string> &origin);
+  ~TTerminalDataFolder();
+  TTerminalDataFolder(const TTerminalDataFolder &) = delete;
+  TTerminalDataFolder &operator=(const TTerminalDataFolder &) = delete;
+
+  const std::string &Path() const { return Path_; }
 
 private:
   std::string Path_;

@@ -85,7 +85,7 @@ TEST_F(Build, SampleProductRoundTrips) {
   EXPECT_TRUE(GetFileInfo(folder + "/{mt4data}/MQL4/Experts/SampleTrend.ex4").IsFile);
   EXPECT_TRUE(GetFileInfo(folder + "/{app}/Readme.txt").IsFile);
 
-  const std::string json = InspectJson(*install);
+  const std::string json = InspectJson(*install, GetFileInfo(out).Size);
   for (const std::string part : {"\"kind\": \"installer\"",
                                  "\"name\": \"Sample EA\"",
                                  "\"version\": \"1.2\"",
@@ -165,7 +165,7 @@ TEST_F(Build, GeneratedManifestRoundTrips) {
         << "size " << sizes[i];
   EXPECT_EQ(ReadFile(folder + "/{temp}/helper.exe"), ReadFile(Dir_ / "helper.exe"));
 
-  const std::string json = InspectJson(*install);
+  const std::string json = InspectJson(*install, GetFileInfo(out).Size);
   EXPECT_TRUE(Contains(json, "\"name\": \"Caf\xC3\xA9 Trader\"")) << json;
   EXPECT_TRUE(Contains(json, "\"modified\": \"2020-06-01T12:00:00.25Z\"")) << json;
   EXPECT_TRUE(Contains(json, "\"modified\": \"2023-11-14T22:13:20.1234567Z\"")) << json;

@@ -4,6 +4,8 @@
 #include "Extract.h"
 #include "ProductReport.h"
 #include "ToolPlatform.h"
+#include "package/Checksum.h"
+#include "package/EncDec.h"
 #include "package/PackageWriter.h"
 #include "package/StubImage.h"
 
@@ -219,6 +221,78 @@ TEST_F(Extract, RefusesContentsThatCannotBeDeciphered) {
     }
   }
   EXPECT_TRUE(refused);
+}
+
+// A changed byte in a block before the last deciphers without error: only the entry's checksum
+// finds it.
+TEST_F(Extract, RemovesAFileWhoseContentsDoNotMatchTheirChecksum) {
+  std::string bytes = ReadFile(Write(Sample()));
+  const auto install = OpenInstaller(Dir_ / "in.exe");
+  bytes[static_cast<std::size_t>(install->Files[2]->DataOffset)] ^= 1;
+  WriteFile(Dir_.Path() / "bad.exe", bytes);
+  const TRun run = RunCommand({"extract", Dir_ / "bad.exe", Dir_ / "x"});
+  EXPECT_EQ(run.Status, kExitInput);
+  EXPECT_NE(run.Err.find(Dir_ / "bad.exe" + ": damaged installer: the contents of file 3 "
+                                            "{metatrader}\\experts\\f2.ex4 do not match their checksum"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_TRUE(GetFileInfo(Dir_ / "x/{metatrader}/experts/f1.ex4").IsFile);
+  EXPECT_FALSE(GetFileInfo(Dir_ / "x/{metatrader}/experts/f2.ex4").Exists);
+}
+
+using InspectIntegrity = Extract;
+
+TEST_F(InspectIntegrity, ShowsTheIntegrityDataAndEachEntrysChecksum) {
+  const std::string installer = Write(Sample());
+  const std::string size = std::to_string(GetFileInfo(installer).Size);
+  TRun run = RunCommand({"inspect", installer});
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  EXPECT_NE(run.Out.find("Integrity: length " + size + " bytes, fields checksum ok, 3 entry checksums\n"),
+            std::string::npos)
+      << run.Out;
+
+  run = RunCommand({"inspect", "--json", installer});
+  ASSERT_EQ(run.Status, kExitOk) << run.Err;
+  EXPECT_NE(
+      run.Out.find("\"integrity\": {\n    \"length\": " + size +
+                   ",\n    \"fields_ok\": true,\n    \"entry_checksums\": 3,\n    \"problem\": \"\"\n  }"),
+      std::string::npos)
+      << run.Out;
+  const Bytes plain = Sample().Files[1].Contents.Bytes;
+  const TChecksum sum = Checksum(plain.data(), plain.size());
+  char hex[33];
+  for (std::size_t i = 0; i < sum.size(); ++i)
+    std::snprintf(hex + 2 * i, 3, "%02x", sum[i]);
+  EXPECT_NE(run.Out.find("\"checksum\": \"" + std::string(hex) + "\""), std::string::npos) << run.Out;
+}
+
+// Damage that the readers themselves do not notice: the report is printed, with the problem, and
+// the command fails naming the file; extract takes nothing from such an installer.
+TEST_F(InspectIntegrity, ReportsDamageAndFails) {
+  const std::string whole = ReadFile(Write(Sample()));
+  std::string changedField = whole;
+  const std::string license = ScrambleText(std::string(300, 'L'));
+  changedField[whole.find(license) + 10] ^= 0x20; // still a valid scrambled character
+  const std::string longer = whole + "appended";
+  const std::pair<std::string, std::string> cases[] = {
+      {changedField, "the checksum of its fields does not match"},
+      {longer,
+       "it is " + std::to_string(longer.size()) + " bytes long instead of " + std::to_string(whole.size())},
+  };
+  for (const auto &[bytes, problem] : cases) {
+    WriteFile(Dir_.Path() / "bad.exe", bytes);
+    TRun run = RunCommand({"inspect", Dir_ / "bad.exe"});
+    EXPECT_EQ(run.Status, kExitInput) << problem;
+    EXPECT_NE(run.Out.find("entry checksums; damaged: " + problem + "\n"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Err.find(Dir_ / "bad.exe" + ": damaged installer: " + problem), std::string::npos)
+        << run.Err;
+    run = RunCommand({"inspect", "--json", Dir_ / "bad.exe"});
+    EXPECT_EQ(run.Status, kExitInput);
+    EXPECT_NE(run.Out.find("\"problem\": \"" + problem + "\""), std::string::npos) << run.Out;
+    run = RunCommand({"extract", Dir_ / "bad.exe", Dir_ / "x"});
+    EXPECT_NE(run.Err.find(problem + "; nothing was extracted"), std::string::npos) << run.Err;
+    EXPECT_FALSE(GetFileInfo(Dir_ / "x").Exists);
+  }
 }
 
 } // namespace

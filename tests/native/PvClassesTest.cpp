@@ -289,6 +289,25 @@ TEST(PackageReader, EveryCutOfThePackageKeepsWhatWasReadBeforeIt) {
   }
 }
 
+// What the installer refuses as cut short: a file that ends anywhere before the package's end
+// marker, or a length that runs past the end; not a wrong magic, which loads as nothing.
+TEST(PackageReader, APackageThatEndsBeforeItsEndMarkerIsIncomplete) {
+  TPackageBuilder b;
+  b.Scrambled(kTagProductName, "Alpha").File("{metatrader}\\experts\\Alpha.ex4", 48, 4096);
+  const Bytes full = b.Finish();
+  TPvInstall install; // one object throughout: each load starts afresh
+  for (std::size_t cut = 256; cut <= full.size(); ++cut) {
+    LoadImage(install, Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut)));
+    EXPECT_EQ(install.Incomplete, cut < full.size()) << cut;
+  }
+  LoadImage(
+      install,
+      TPackageBuilder().Raw(Concat({Header(kTagProductName, kTypeString), Le32(1000), {'A'}})).Finish());
+  EXPECT_TRUE(install.Incomplete);
+  LoadImage(install, TPackageBuilder(MagicOf("QXRM")).Scrambled(kTagProductName, "Alpha").Finish());
+  EXPECT_FALSE(install.Incomplete);
+}
+
 TEST(PackageReader, LengthsBeyondTheDataEndTheReadingWithoutTakingTheValue) {
   for (std::int32_t length : {-1, -100, 1000, INT32_MAX}) {
     SCOPED_TRACE(length);

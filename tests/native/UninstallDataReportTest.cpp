@@ -1,5 +1,7 @@
 // eapack inspect on uninstallers: the uninstall data read whole, as text and as JSON, and damaged
 // data refused with the file's name.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "CommandLine.h"
@@ -52,7 +54,8 @@ TEST(UninstallDataInspect, TextAndJsonOfAnUninstaller) {
                      "  C:\\MT4\\experts\\Alpha.ex4\n"
                      "  C:\\Start\\Alpha\\Uninstall.lnk\n"
                      "Translations: 1\n"
-                     "  405=Fertig.\n");
+                     "  405=Fertig.\n"
+                     "Integrity: intact; roots: 0\n");
 
   WriteFile(dir.Path() / "Uninstall.exe", MakeUninstaller());
   run = RunCommand({"inspect", "--json", dir / "Uninstall.exe"});
@@ -65,7 +68,8 @@ TEST(UninstallDataInspect, TextAndJsonOfAnUninstaller) {
                            "\"folders_to_remove\": [\n    \"C:\\\\Program Files\\\\Alpha\",\n    "
                            "\"C:\\\\Start\\\\Alpha\"\n  ]",
                            "\"files_to_remove\": [\n    \"C:\\\\MT4\\\\experts\\\\Alpha.ex4\",",
-                           "\"translations\": [\n    {\n      \"id\": 405,\n      \"text\": \"Fertig.\""})
+                           "\"translations\": [\n    {\n      \"id\": 405,\n      \"text\": \"Fertig.\"",
+                           "\"integrity\": {\n    \"intact\": true,\n    \"roots\": []\n  }"})
     EXPECT_NE(run.Out.find(part), std::string::npos) << part << "\n" << run.Out;
   EXPECT_EQ(run.Out.find("\"banner_size\": 0"), std::string::npos) << run.Out;
   EXPECT_EQ(run.Out.find("\"files\""), std::string::npos) << "an uninstaller has no package files";
@@ -82,6 +86,11 @@ TEST(UninstallDataInspect, DamagedUninstallDataIsRefusedWithTheFilesName) {
   trailing.insert(trailing.end(), {1, 2, 3});
   Bytes marked = whole; // an end marker after the last field is read as the end
   marked.insert(marked.end(), {0xFF, 0xFF, 0xFF, 0xFF, 0});
+  Bytes changed = whole; // a letter of a path changed: only the checksum finds it
+  const std::string path = ScrambleText("C:\\MT4\\experts\\Alpha.ex4");
+  changed[static_cast<std::size_t>(std::search(whole.begin(), whole.end(), path.begin(), path.end()) -
+                                   whole.begin()) +
+          4] ^= 0x20;
   Bytes banner = MakeUninstaller(false);
   TMemoryStream junk;
   TTagStreamAdapter(junk).WriteString(kUnTagBanner, std::string(40, 'x'));
@@ -91,6 +100,7 @@ TEST(UninstallDataInspect, DamagedUninstallDataIsRefusedWithTheFilesName) {
       {cutPath, "damaged uninstaller: a field of the uninstall data runs past the end of the file"},
       {trailing, "damaged uninstaller: 3 bytes after the last whole field"},
       {banner, "damaged uninstaller: The banner picture"},
+      {changed, "damaged uninstaller: the checksum of its uninstall data does not match"},
   };
   for (const auto &[bytes, message] : cases) {
     WriteFile(dir.Path() / "Uninstall.exe", bytes);

@@ -124,6 +124,22 @@ TEST(WizardTexts, ReadySummaryTakesTheTextsOfTheDataAndEveryTickedFolderInOrder)
                    }));
 }
 
+TEST(WizardTexts, ReadySummaryShowsADataFolderBelowItsTerminalWhenItIsAnotherFolder) {
+  const Lines lines = ReadySummary(
+      TAlpha(), u"Alpha", {u"C:\\PF\\MT4 a", u"D:\\MT4 b", u"E:\\MT4 c", u"F:\\MT4 d"}, u"C:\\PF\\",
+      {u"C:\\Users\\me\\AppData\\Roaming\\MetaQuotes\\Terminal\\0A", u"D:\\MT4 b", u""});
+  EXPECT_EQ(Lines(lines.begin() + 3, lines.begin() + 10),
+            (Lines{
+                u"Target Folder(s)",
+                u"        C:\\PF\\MT4 a",
+                u"          -> C:\\Users\\me\\AppData\\Roaming\\MetaQuotes\\Terminal\\0A",
+                u"        D:\\MT4 b", // its own data folder (portable, or not run yet)
+                u"        E:\\MT4 c", // none known
+                u"        F:\\MT4 d", // beyond the data folders given
+                u"",
+            }));
+}
+
 TEST(WizardTexts, JoinLines) {
   EXPECT_EQ(JoinLines({}), u"");
   EXPECT_EQ(JoinLines({u"a"}), u"a");

@@ -202,12 +202,22 @@ TEST_F(InstallFixture, EmptyProductNameIsRefusedBeforeAnythingIsWritten) {
 TEST_F(InstallFixture, BrokenContentsEndTheRunAndLeaveNoHalfFile) {
   AddFile("{metatrader}\\good.ex4", "good");
   AddFile("{metatrader}\\broken.ex4", std::string(100, 'x'));
+  AddFile("{metatrader}\\after.ex4", "after");
   Load();
   Install.Files[1]->DataSize -= 16; // the final block is missing: its last full block is taken for it
   Install.TerminalFolders = {Temp / "MT4"};
+  // With a checksum to vouch for the file, it is damage like a mismatch: left out, with a warning.
+  TInstallRun(Install).Execute();
+  EXPECT_EQ(Install.Warnings, 1);
+  EXPECT_FALSE(FileExists(Temp / "MT4\\broken.ex4"));
+  EXPECT_EQ(ReadText(Temp / "MT4\\after.ex4"), "after");
+  // Without integrity data (a package built before them) it ends the run.
+  DeleteFileW(AnsiToWide(Temp / "MT4\\after.ex4").c_str());
+  Install.Integrity.reset();
   EXPECT_THROW(TInstallRun(Install).Execute(), ECipherException);
   EXPECT_EQ(ReadText(Temp / "MT4\\good.ex4"), "good");
   EXPECT_FALSE(FileExists(Temp / "MT4\\broken.ex4"));
+  EXPECT_FALSE(FileExists(Temp / "MT4\\after.ex4"));
 }
 
 TEST_F(InstallFixture, MissingOrMisplacedContentsAreAnInvalidFormat) {
@@ -223,6 +233,7 @@ TEST_F(InstallFixture, MissingOrMisplacedContentsAreAnInvalidFormat) {
     for (const TCase &c : cases) {
       TPvInstall install;
       install.LoadFromFile(Install.FileName);
+      install.Integrity.reset(); // checked at start-up, they would not come this far: as before them
       install.TerminalFolders = Install.TerminalFolders;
       std::int32_t &offset = program ? install.Execs[0]->DataOffset : install.Files[0]->DataOffset;
       std::int32_t &size = program ? install.Execs[0]->DataSize : install.Files[0]->DataSize;

@@ -19,6 +19,7 @@ struct TBrowserVisit {
   bool OwnerDisabled = false;
   bool CriticalErrorsOff = false;
   bool InstructionShown = false;
+  int TicksShown = 0;
 };
 TBrowserVisit *Visit = nullptr;
 
@@ -44,8 +45,10 @@ BOOL CALLBACK FindBrowser(HWND window, LPARAM found) {
 VOID CALLBACK DriveBrowser(HWND, UINT, UINT_PTR timer, DWORD) {
   HWND dialog = nullptr;
   EnumThreadWindows(GetCurrentThreadId(), &FindBrowser, reinterpret_cast<LPARAM>(&dialog));
-  if (!dialog)
-    return; // not open yet
+  // Not open yet, or still setting itself up (its initial selection comes in with its first
+  // messages): acted upon only once it has been on show for a few ticks.
+  if (!dialog || !IsWindowVisible(dialog) || ++Visit->TicksShown < 4)
+    return;
   KillTimer(nullptr, timer);
   Visit->Found = true;
   Visit->OwnerDisabled = !IsWindowEnabled(Visit->Owner);

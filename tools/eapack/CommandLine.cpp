@@ -3,6 +3,8 @@
 #include "Build.h"
 #include "Extract.h"
 #include "ProductReport.h"
+#include "ToolPlatform.h"
+#include "package/Integrity.h"
 
 namespace eapack {
 
@@ -91,12 +93,19 @@ int Inspect(TArgs &args, std::ostream &out) {
   }
   if (file.empty())
     throw EUsage{"inspect needs a file"};
+  // Data that their integrity data find damaged are still shown, with the problem, but fail.
   if (AppendedKindOf(file) == TAppendedKind::Uninstaller) {
     const auto uninstall = OpenUninstaller(file);
     out << (json ? InspectJson(*uninstall) : InspectText(*uninstall));
+    if (!uninstall->Intact)
+      throw EInputError(file + ": damaged uninstaller: the checksum of its uninstall data does not match");
   } else {
     const auto install = OpenInstaller(file);
-    out << (json ? InspectJson(*install) : InspectText(*install));
+    const std::int64_t size = GetFileInfo(file).Size;
+    out << (json ? InspectJson(*install, size) : InspectText(*install, size));
+    const std::string problem = IntegrityProblem(*install, size);
+    if (!problem.empty())
+      throw EInputError(file + ": damaged installer: " + problem);
   }
   return kExitOk;
 }

@@ -5,7 +5,9 @@
 #include "ProductReport.h"
 #include "ToolPlatform.h"
 #include "core/Streams.h"
+#include "package/Checksum.h"
 #include "package/Cipher.h"
+#include "package/Integrity.h"
 #include "package/SubStreams.h"
 
 namespace eapack {
@@ -35,6 +37,7 @@ struct TEntry {
   std::int32_t DataSize = 0;
   std::uint64_t Created = 0;
   std::uint64_t Modified = 0;
+  const TChecksum *Expected = nullptr; // the checksum of the plain contents, when the installer has one
 };
 
 // Creates the folders of `parts` (all but the last) below `folder`, refusing links and files in the
@@ -124,9 +127,13 @@ std::optional<std::vector<std::string>> ExtractionPath(const std::string &target
 
 std::vector<std::string> ExtractInstaller(const std::string &path, const std::string &folder) {
   const std::unique_ptr<TPvInstall> install = OpenInstaller(path);
+  // Damaged fields could name other targets and contents than were packed.
+  const std::string problem = IntegrityProblem(*install, GetFileInfo(path).Size);
+  if (!problem.empty())
+    throw EInputError(path + ": damaged installer: " + problem + "; nothing was extracted");
   std::vector<TEntry> entries;
   auto add = [&](const std::string &what, const std::string &target, std::int32_t offset, std::int32_t size,
-                 std::uint64_t created, std::uint64_t modified) {
+                 std::uint64_t created, std::uint64_t modified, std::size_t index) {
     std::string problem;
     auto parts = ExtractionPath(target, &problem);
     if (!parts)
@@ -135,16 +142,18 @@ std::vector<std::string> ExtractInstaller(const std::string &path, const std::st
     if ((created | modified) >> 63 != 0)
       throw EInputError(path + ": damaged installer: " + what +
                         " has a time that is not valid; nothing was extracted");
-    entries.push_back({what + " " + AnsiToUtf8(target), std::move(*parts), offset, size, created, modified});
+    entries.push_back({what + " " + AnsiToUtf8(target), std::move(*parts), offset, size, created, modified,
+                       EntryChecksum(*install, index)});
   };
   for (std::size_t i = 0; i < install->Files.size(); ++i) {
     const TPvInstallFile &f = *install->Files[i];
-    add("file " + std::to_string(i + 1), f.Target, f.DataOffset, f.DataSize, f.Created, f.Modified);
+    add("file " + std::to_string(i + 1), f.Target, f.DataOffset, f.DataSize, f.Created, f.Modified, i);
   }
   for (std::size_t i = 0; i < install->Execs.size(); ++i) {
     const TPvInstallExec &e = *install->Execs[i];
     if (!e.UseExisting)
-      add("program " + std::to_string(i + 1), e.Target, e.DataOffset, e.DataSize, e.Created, e.Modified);
+      add("program " + std::to_string(i + 1), e.Target, e.DataOffset, e.DataSize, e.Created, e.Modified,
+          install->Files.size() + i);
   }
 
   CreateFolderWithParents(folder);
@@ -152,6 +161,7 @@ std::vector<std::string> ExtractInstaller(const std::string &path, const std::st
   TFileStream source(path, TFileMode::OpenRead);
   for (const TEntry &entry : entries) {
     const std::string target = PrepareFolders(folder, entry.Parts);
+    bool matches = true;
     try {
       {
         TSubStream window(source, false, entry.DataOffset,
@@ -160,7 +170,12 @@ std::vector<std::string> ExtractInstaller(const std::string &path, const std::st
         TFileStream out(target, TFileMode::Create);
         DecipherContents(window, out, install->FileKey);
       }
-      SetFileTimes(target, entry.Created, entry.Modified);
+      if (entry.Expected) {
+        TFileStream written(target, TFileMode::OpenRead);
+        matches = ChecksumOf(written, written.GetSize()) == *entry.Expected;
+      }
+      if (matches)
+        SetFileTimes(target, entry.Created, entry.Modified);
     } catch (const ECipherException &e) {
       DeleteOutputFile(target);
       throw EInputError(path + ": damaged installer: the contents of " + entry.What +
@@ -168,6 +183,11 @@ std::vector<std::string> ExtractInstaller(const std::string &path, const std::st
     } catch (...) {
       DeleteOutputFile(target);
       throw;
+    }
+    if (!matches) {
+      DeleteOutputFile(target);
+      throw EInputError(path + ": damaged installer: the contents of " + entry.What +
+                        " do not match their checksum; the file was removed");
     }
     written.push_back(target);
   }

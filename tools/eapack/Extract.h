@@ -15,7 +15,8 @@ std::optional<std::vector<std::string>> ExtractionPath(const std::string &target
 // Deciphers every file entry and every stored program of the installer into `folder` (created when
 // missing), at ExtractionPath of its target, and sets the recorded times. Every target is checked
 // before anything is written; existing files are replaced, links are never followed. Raises
-// EInputError for a damaged or unsafe installer. Returns the paths written.
+// EInputError for a damaged or unsafe installer; a file whose contents do not decipher or do not
+// match their checksum in the integrity data is removed first. Returns the paths written.
 std::vector<std::string> ExtractInstaller(const std::string &path, const std::string &folder);
 
 } // namespace eapack

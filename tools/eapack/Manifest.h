@@ -69,7 +69,7 @@ struct TManifest : TPvProduct {
   std::vector<TManifestFile> Files;
   std::vector<TManifestProgram> Programs;
   std::vector<TManifestTranslation> Translations; // the translation file's lines, then the inline ones
-  std::vector<TProblem> Warnings;                  // what works but is likely not meant
+  std::vector<TProblem> Warnings;                 // what works but is likely not meant
 };
 
 // Reads a manifest and checks it with every file it names (sources present, banner a JPEG,

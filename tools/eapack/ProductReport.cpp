@@ -3,6 +3,7 @@
 #include "AnsiText.h"
 #include "Json.h"
 #include "ToolPlatform.h"
+#include "package/Integrity.h"
 #include "package/SubStreams.h"
 #include "package/TagStreams.h"
 #include "package/UninstallData.h"
@@ -234,6 +235,62 @@ void PathsJson(TJsonWriter &j, const std::string &key, const std::vector<std::st
   j.EndArray();
 }
 
+std::string Hex(const TChecksum &sum) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (const std::uint8_t byte : sum)
+    out.append({digits[byte >> 4], digits[byte & 15]});
+  return out;
+}
+
+bool FieldsOk(const TPvIntegrity &integrity) {
+  return integrity.HasFieldChecksum && integrity.ActualFieldChecksum == integrity.FieldChecksum;
+}
+
+std::string IntegrityText(const TPvInstall &d, std::int64_t fileSize) {
+  if (!d.Integrity)
+    return "Integrity: none (built without integrity data)\n";
+  const TPvIntegrity &integrity = *d.Integrity;
+  std::string out = "Integrity: ";
+  out += integrity.Length < 0 ? std::string("no length")
+                              : "length " + std::to_string(integrity.Length) + " bytes";
+  out += !integrity.HasFieldChecksum ? ", no fields checksum"
+         : FieldsOk(integrity)       ? ", fields checksum ok"
+                                     : ", fields checksum does not match";
+  out += ", " + std::to_string(integrity.EntryChecksums.size()) + " entry checksums";
+  const std::string problem = IntegrityProblem(d, fileSize);
+  if (!problem.empty())
+    out += "; damaged: " + problem;
+  return out + "\n";
+}
+
+void IntegrityJson(TJsonWriter &j, const TPvInstall &d, std::int64_t fileSize) {
+  j.Key("integrity");
+  if (!d.Integrity) {
+    j.Null();
+    return;
+  }
+  const TPvIntegrity &integrity = *d.Integrity;
+  j.BeginObject();
+  j.Key("length");
+  if (integrity.Length < 0)
+    j.Null();
+  else
+    j.Integer(integrity.Length);
+  j.Field("fields_ok", FieldsOk(integrity));
+  j.Field("entry_checksums", static_cast<std::int64_t>(integrity.EntryChecksums.size()));
+  j.Field("problem", IntegrityProblem(d, fileSize));
+  j.EndObject();
+}
+
+void EntryChecksumJson(TJsonWriter &j, const TPvInstall &d, std::size_t index) {
+  j.Key("checksum");
+  if (const TChecksum *sum = EntryChecksum(d, index))
+    j.String(Hex(*sum));
+  else
+    j.Null();
+}
+
 } // namespace
 
 std::string InspectText(const TPvUninstall &d) {
@@ -246,6 +303,12 @@ std::string InspectText(const TPvUninstall &d) {
   for (const std::string &file : d.FilesToRemove)
     out += "  " + Utf8(file) + "\n";
   out += TranslationsText(d.Translations);
+  if (!d.HasIntegrity)
+    return out + "Integrity: none (written without integrity data)\n";
+  out += std::string("Integrity: ") + (d.Intact ? "intact" : "damaged (the checksum does not match)") +
+         "; roots: " + std::to_string(d.Roots.size()) + "\n";
+  for (const std::string &root : d.Roots)
+    out += "  " + Utf8(root) + "\n";
   return out;
 }
 
@@ -258,11 +321,20 @@ std::string InspectJson(const TPvUninstall &d) {
   TranslationsJson(j, d.Translations);
   PathsJson(j, "folders_to_remove", d.FoldersToRemove);
   PathsJson(j, "files_to_remove", d.FilesToRemove);
+  j.Key("integrity");
+  if (d.HasIntegrity) {
+    j.BeginObject();
+    j.Field("intact", d.Intact);
+    PathsJson(j, "roots", d.Roots);
+    j.EndObject();
+  } else {
+    j.Null();
+  }
   j.EndObject();
   return j.Text();
 }
 
-std::string InspectText(const TPvInstall &d) {
+std::string InspectText(const TPvInstall &d, std::int64_t fileSize) {
   std::string out = ProductText("Installer", d);
   auto document = [](const std::string &text) {
     return text.empty() ? std::string("none") : std::to_string(text.size()) + " bytes";
@@ -293,10 +365,11 @@ std::string InspectText(const TPvInstall &d) {
         e->UseExisting ? "  (existing program)\n" : "  (" + std::to_string(e->DataSize) + " bytes stored)\n";
   }
   out += TranslationsText(d.Translations);
+  out += IntegrityText(d, fileSize);
   return out;
 }
 
-std::string InspectJson(const TPvInstall &d) {
+std::string InspectJson(const TPvInstall &d, std::int64_t fileSize) {
   TJsonWriter j;
   j.BeginObject();
   j.Field("kind", "installer");
@@ -318,6 +391,7 @@ std::string InspectJson(const TPvInstall &d) {
     j.Field("modified", FileTimeToIso(f->Modified));
     j.Field("data_offset", f->DataOffset);
     j.Field("data_size", f->DataSize);
+    EntryChecksumJson(j, d, static_cast<std::size_t>(&f - d.Files.data()));
     j.EndObject();
   }
   j.EndArray();
@@ -334,10 +408,12 @@ std::string InspectJson(const TPvInstall &d) {
     j.Field("modified", FileTimeToIso(e->Modified));
     j.Field("data_offset", e->DataOffset);
     j.Field("data_size", e->DataSize);
+    EntryChecksumJson(j, d, d.Files.size() + static_cast<std::size_t>(&e - d.Execs.data()));
     j.EndObject();
   }
   j.EndArray();
   TranslationsJson(j, d.Translations);
+  IntegrityJson(j, d, fileSize);
   j.EndObject();
   return j.Text();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -27,11 +28,11 @@ std::unique_ptr<TPvInstall> OpenInstaller(const std::string &path);
 // after the last one. Raises EInputError for anything else.
 std::unique_ptr<TPvUninstall> OpenUninstaller(const std::string &path);
 
-// A summary for people.
-std::string InspectText(const TPvInstall &install);
+// A summary for people. An installer's integrity data are checked against `fileSize`, its length.
+std::string InspectText(const TPvInstall &install, std::int64_t fileSize);
 std::string InspectText(const TPvUninstall &uninstall);
 // One JSON object (see the README for its keys).
-std::string InspectJson(const TPvInstall &install);
+std::string InspectJson(const TPvInstall &install, std::int64_t fileSize);
 std::string InspectJson(const TPvUninstall &uninstall);
 
 } // namespace eapack

@@ -80,7 +80,8 @@ int main() {
   std::printf("plain copy             %8.0f MiB/s\n", copy);
   std::printf("DecipherContents       %8.0f MiB/s (%s)\n", window,
               TAesEcb::AesNiAvailable() ? "AES-NI" : "constant-time");
-  std::printf("checksum (XXH3-128)    %8.0f MiB/s: %.2f of the deciphering time\n", checksum, window / checksum);
+  std::printf("checksum (XXH3-128)    %8.0f MiB/s: %.2f of the deciphering time\n", checksum,
+              window / checksum);
   if (TAesEcb::AesNiAvailable())
     std::printf("raw ECB, AES-NI        %8.0f MiB/s\n", raw(TAesImplementation::AesNi));
   std::printf("raw ECB, constant-time %8.0f MiB/s\n", raw(TAesImplementation::ConstantTime));

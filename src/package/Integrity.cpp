@@ -86,6 +86,10 @@ void ReadIntegrity(TTagStreamAdapter &adapter, TPvIntegrity &integrity, std::int
 }
 
 std::string IntegrityProblem(const TPvInstall &install, std::int64_t fileSize) {
+  // Checked with or without integrity data: a package cut short before its integrity group would
+  // otherwise pass for one built without it.
+  if (install.Incomplete)
+    return "it ends before its fields do";
   if (!install.Integrity)
     return {};
   const TPvIntegrity &integrity = *install.Integrity;

@@ -46,7 +46,8 @@ std::int64_t IntegritySize(std::size_t entries);
 void ReadIntegrity(TTagStreamAdapter &adapter, TPvIntegrity &integrity, std::int64_t packageStart);
 
 // What is wrong with a loaded installer of `fileSize` bytes, in a sentence for logs; empty when its
-// integrity data match, or when it has none (a package built before them installs as it always did).
+// integrity data match, or when it has none (a package built before them installs as it always did)
+// and its field list is complete.
 std::string IntegrityProblem(const TPvInstall &install, std::int64_t fileSize);
 
 // The checksum that the integrity data give for entry `index` (files first, then programs), or

@@ -8,14 +8,10 @@
 namespace eapack {
 
 std::string DamageOf(const TPvInstall &install) {
-  // Checked with or without integrity data: a package cut short before its integrity group would
-  // otherwise install whatever fields it had left.
-  if (install.Incomplete)
-    return "it ends before its fields do";
-  if (!install.Integrity)
-    return {};
-  TWinFile file(install.FileName, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting);
-  return IntegrityProblem(install, file.GetSize());
+  std::int64_t size = 0; // only measured against integrity data
+  if (install.Integrity && !install.Incomplete)
+    size = TWinFile(install.FileName, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting).GetSize();
+  return IntegrityProblem(install, size);
 }
 
 std::string ProgramFilePath() {

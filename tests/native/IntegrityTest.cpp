@@ -117,6 +117,11 @@ TEST_F(Integrity, APackageWithoutTheGroupIsCheckedAsBefore) {
   install.LoadFromStream(stream);
   EXPECT_FALSE(install.Integrity);
   EXPECT_EQ(IntegrityProblem(install, static_cast<std::int64_t>(old.size())), "");
+  // Cut short it is damaged, though it has no integrity data: the cut may have taken the group.
+  const Bytes cut(old.begin(), old.end() - 3);
+  TBufferStream cutStream(cut.data(), cut.size());
+  install.LoadFromStream(cutStream);
+  EXPECT_EQ(IntegrityProblem(install, static_cast<std::int64_t>(cut.size())), "it ends before its fields do");
 }
 
 } // namespace

@@ -580,7 +580,7 @@ TEST_F(Faults, AnInstallerKilledWhileWritingAFileLeavesTheOldFileAndTheNextRunIn
   TScratchFolder scratch("kill");
   const std::string terminal = scratch.Path() + "\\terminal", installer = scratch.Path() + "\\big-setup.exe";
   const std::string target = terminal + "\\MQL4\\Files\\Big.bin", partial = target + kPartialSuffix;
-  constexpr std::size_t kSize = std::size_t{128} << 20;
+  constexpr std::size_t kSize = std::size_t{256} << 20;
   TPackageWriter writer;
   writer.ProductName = kProduct;
   writer.FileKey = {1, 1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233, 1, 2, 3};

@@ -90,6 +90,8 @@ std::string IntegrityProblem(const TPvInstall &install, std::int64_t fileSize) {
   // otherwise pass for one built without it.
   if (install.Incomplete)
     return "it ends before its fields do";
+  if (install.NoPackage)
+    return "it holds no package";
   if (!install.Integrity)
     return {};
   const TPvIntegrity &integrity = *install.Integrity;

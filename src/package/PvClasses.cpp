@@ -66,6 +66,7 @@ void TPvInstall::Clear() {
   TPvData::Clear();
   Integrity.reset();
   Incomplete = false;
+  NoPackage = false;
   Files.clear();
   Execs.clear();
   SettingsOverride.clear();
@@ -195,6 +196,7 @@ void TPvInstall::LoadFromStream(TStream &stream) {
   if (!adapter.CheckMagic(kPackageMagic)) {
     // A wrong magic loads nothing, silently; a file that ends before four bytes of it was cut short.
     Incomplete = stream.GetPosition() - packageStart < 4;
+    NoPackage = !Incomplete;
     return;
   }
   while (adapter.ReadField()) {

@@ -201,6 +201,9 @@ public:
   // marker (the file ends in it, or a length runs past the end): the installer was cut short or
   // is damaged, whether or not it has integrity data.
   bool Incomplete = false;
+  // The appended data do not start with the package's magic: the reader loads nothing (an empty
+  // product), and the installer takes it for a damaged file.
+  bool NoPackage = false;
 };
 
 } // namespace eapack

@@ -9,7 +9,7 @@ namespace eapack {
 
 std::string DamageOf(const TPvInstall &install) {
   std::int64_t size = 0; // only measured against integrity data
-  if (install.Integrity && !install.Incomplete)
+  if (install.Integrity)
     size = TWinFile(install.FileName, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting).GetSize();
   return IntegrityProblem(install, size);
 }

@@ -478,6 +478,26 @@ TEST_F(Faults, AFlippedBitNeverInstallsAWrongByte) {
   }
   std::printf("Flipped bits: %d installed right, %d refused, %d with the damaged file left out\n", installed,
               refused, leftOut);
+
+  // A bit flipped in the package's magic leaves nothing to read: refused as damaged, not run as an
+  // empty product.
+  const std::string terminal = scratch.Path() + "\\magic";
+  ForceDirectories(terminal);
+  for (std::size_t i = 0; i < 4; ++i) {
+    Bytes flipped = sample;
+    flipped[PackageStart(sample) + i] ^= 0x10;
+    test::WriteBytes(flippedPath, flipped);
+    const std::string what = "magic byte " + std::to_string(i) + " changed";
+    EXPECT_EQ(RunInstaller(flippedPath, "/S /TERMINAL=" + Quoted(terminal)), kExitCannotLoad) << what;
+    ExpectNothingWritten(terminal, what);
+    if (i == 0) {
+      const TWizardStart shown = StartWizard(flippedPath, "/TERMINAL=" + Quoted(terminal));
+      EXPECT_FALSE(shown.PageShown) << what;
+      EXPECT_NE(shown.BoxText.find(AnsiToWide(kDamaged)), std::wstring::npos)
+          << what << ": " << WideToUtf8(shown.BoxText);
+      EXPECT_EQ(shown.ExitCode, std::optional<DWORD>(kExitCannotLoad)) << what;
+    }
+  }
   RecordProperty("installed", installed);
   RecordProperty("refused", refused);
   RecordProperty("left_out", leftOut);

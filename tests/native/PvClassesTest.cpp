@@ -2,6 +2,7 @@
 
 #include "PackageBuilder.h"
 #include "TestUtil.h"
+#include "package/Integrity.h"
 #include "package/PvClasses.h"
 #include "texts/DefStrings.h"
 
@@ -290,7 +291,8 @@ TEST(PackageReader, EveryCutOfThePackageKeepsWhatWasReadBeforeIt) {
 }
 
 // What the installer refuses as cut short: a file that ends anywhere before the package's end
-// marker, or a length that runs past the end; not a wrong magic, which loads as nothing.
+// marker, or a length that runs past the end; not a wrong magic, which loads as nothing and is
+// marked as no package.
 TEST(PackageReader, APackageThatEndsBeforeItsEndMarkerIsIncomplete) {
   TPackageBuilder b;
   b.Scrambled(kTagProductName, "Alpha").File("{metatrader}\\experts\\Alpha.ex4", 48, 4096);
@@ -299,6 +301,7 @@ TEST(PackageReader, APackageThatEndsBeforeItsEndMarkerIsIncomplete) {
   for (std::size_t cut = 256; cut <= full.size(); ++cut) {
     LoadImage(install, Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut)));
     EXPECT_EQ(install.Incomplete, cut < full.size()) << cut;
+    EXPECT_FALSE(install.NoPackage) << cut;
   }
   LoadImage(
       install,
@@ -306,6 +309,9 @@ TEST(PackageReader, APackageThatEndsBeforeItsEndMarkerIsIncomplete) {
   EXPECT_TRUE(install.Incomplete);
   LoadImage(install, TPackageBuilder(MagicOf("QXRM")).Scrambled(kTagProductName, "Alpha").Finish());
   EXPECT_FALSE(install.Incomplete);
+  EXPECT_TRUE(install.NoPackage);
+  EXPECT_EQ(install.ProductName, "");
+  EXPECT_EQ(IntegrityProblem(install, 0), "it holds no package");
 }
 
 TEST(PackageReader, LengthsBeyondTheDataEndTheReadingWithoutTakingTheValue) {

@@ -1,6 +1,7 @@
 // Deciphering throughput of the Windows build (run under Wine): DecipherContents of 64 MiB through a
 // stream window, the raw block operation of both implementations, and a plain copy of the same bytes
-// as the reference of this process; and the checksum of the integrity data over the same bytes.
+// as the reference of this process; and the checksum of the integrity data over the same bytes, alone
+// and taken on the way as the install run takes it.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -68,6 +69,15 @@ int main() {
     volatile std::uint8_t first = sum.Digest()[0];
     (void)first;
   });
+  // As the install run does it: each deciphered chunk is checksummed while it is still in the cache.
+  const double checked = BestMiBPerSecond([&] {
+    TSubStream w(file, false, 0, static_cast<std::int64_t>(bytes.size()) - 1);
+    w.Seek(0, TSeekOrigin::Beginning);
+    TChecksumStream sum;
+    DecipherContents(w, sum, key);
+    volatile std::uint8_t first = sum.Digest()[0];
+    (void)first;
+  });
   auto raw = [&](TAesImplementation impl) {
     TAesEcb aes(key, impl);
     return BestMiBPerSecond([&] {
@@ -82,6 +92,8 @@ int main() {
               TAesEcb::AesNiAvailable() ? "AES-NI" : "constant-time");
   std::printf("checksum (XXH3-128)    %8.0f MiB/s: %.2f of the deciphering time\n", checksum,
               window / checksum);
+  std::printf("deciphered and checked %8.0f MiB/s: the checksum adds %.2f to the deciphering time\n", checked,
+              window / checked - 1);
   if (TAesEcb::AesNiAvailable())
     std::printf("raw ECB, AES-NI        %8.0f MiB/s\n", raw(TAesImplementation::AesNi));
   std::printf("raw ECB, constant-time %8.0f MiB/s\n", raw(TAesImplementation::ConstantTime));

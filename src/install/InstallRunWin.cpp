@@ -67,15 +67,19 @@ void AddRoot(TPvInstall &install, const std::string &root) {
 const char *const kPartialSuffix = ".eapack-partial";
 
 // The file a target is written as until it is whole, created new; one of that name is ours, left by
-// a run that was killed, and goes first.
+// a run that was killed, and goes first. Its folder was made for an earlier file of the run and is
+// made again if it has gone since.
 TWinFile CreatePartialFile(const std::string &path) {
   try {
     return TWinFile(path, TFileAccess::WriteRenamable, kShareRead, TFileCreation::CreateNew);
   } catch (const EFileError &e) {
-    if (e.Code() != ERROR_FILE_EXISTS && e.Code() != ERROR_ALREADY_EXISTS)
+    if (e.Code() == ERROR_PATH_NOT_FOUND)
+      ForceDirectories(ExtractFileDir(path));
+    else if (e.Code() == ERROR_FILE_EXISTS || e.Code() == ERROR_ALREADY_EXISTS)
+      RemoveFile(path);
+    else
       throw;
   }
-  RemoveFile(path);
   return TWinFile(path, TFileAccess::WriteRenamable, kShareRead, TFileCreation::CreateNew);
 }
 
@@ -244,6 +248,8 @@ void TInstallRun::Execute() {
 void TInstallRun::InstallFiles(TStream &package, TPlaceholders &table) {
   TPvInstall &install = Install_;
   const std::vector<TDataFolder> dataFolders = ListDataFolders();
+  // Files come folder by folder: each folder is made once, not looked up again for every file.
+  std::string madeFolder;
   for (std::size_t t = 0; t < install.TerminalFolders.size(); ++t) {
     const std::string &terminal = install.TerminalFolders[t];
     table.Set(kPhMetaTrader, terminal);
@@ -257,7 +263,10 @@ void TInstallRun::InstallFiles(TStream &package, TPlaceholders &table) {
       const std::string folder = ExtractFileDir(path);
       if (folder.empty())
         throw EInstallError("The target " + Quoted(path) + " of the package names no folder");
-      ForceDirectories(folder);
+      if (folder != madeFolder) {
+        ForceDirectories(folder);
+        madeFolder = folder;
+      }
       InstallFile(package, *entry, path,
                   EntryChecksum(install, static_cast<std::size_t>(&entry - install.Files.data())));
       if (!entry->Shortcut.empty())

@@ -22,7 +22,8 @@
 # (the process only: the batch that removes the uninstaller afterwards is waited for before the
 # next run). Peak memory: 3 more installs of each, under bench/race/peakmem.py.
 # Needs hyperfine and makensis (scripts/setup.sh), build/native/tools/eapack/eapack and
-# build/win32/tools/eapack/eapack-stub.exe.
+# build/win32/tools/eapack/eapack-stub.exe (EAPACK_TOOL and EAPACK_STUB name others, such as the
+# stub of an earlier commit).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -40,8 +41,8 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-TOOL=$ROOT/build/native/tools/eapack/eapack
-STUB=$ROOT/build/win32/tools/eapack/eapack-stub.exe
+TOOL=${EAPACK_TOOL:-$ROOT/build/native/tools/eapack/eapack}
+STUB=${EAPACK_STUB:-$ROOT/build/win32/tools/eapack/eapack-stub.exe}
 for f in "$TOOL" "$STUB"; do
   [ -f "$f" ] || { echo "no $f: build the native and win32 presets first" >&2; exit 1; }
 done
@@ -110,12 +111,14 @@ for name in $PAYLOADS; do
     makensis -V2 "$RACE/installers/nsis-$name.nsi" >"$OUT/makensis-$name.log" 2>&1 ||
       { cat "$OUT/makensis-$name.log" >&2; exit 1; }
   fi
+  OURS_FROM="$TOOL $(stat -c %Y "$TOOL") $STUB $(stat -c %Y "$STUB")"
   if [ ! -f "$OURS_EXE" ] || [ "$P.stamp" -nt "$OURS_EXE" ] || [ "$HELP/payload.py" -nt "$OURS_EXE" ] ||
-    [ "$STUB" -nt "$OURS_EXE" ] || [ "$TOOL" -nt "$OURS_EXE" ]; then
+    [ "$(cat "$OURS_EXE.from" 2>/dev/null)" != "$OURS_FROM" ]; then
     log "packing the eapack installer of $name"
     python3 "$HELP/payload.py" toml "$P" "$PRODUCT" "$RACE/payloads/$name.toml"
     "$TOOL" build "$RACE/payloads/$name.toml" -o "$OURS_EXE" --stub "$STUB" \
       --key 000102030405060708090a0b0c0d0e0f >/dev/null
+    echo "$OURS_FROM" >"$OURS_EXE.from"
   fi
   log "== $name: $nfiles files, $pbytes bytes; installers $(stat -c %s "$NSIS_EXE") (NSIS) and $(stat -c %s "$OURS_EXE") (ours) bytes"
 

@@ -108,8 +108,9 @@ void RemoveLeftovers() {
         test::DeleteTree(AnsiToWide(root + "\\" + name));
 }
 
-int RunAndWait(const std::string &program, const std::string &arguments) {
-  std::wstring commandLine = L"\"" + AnsiToWide(program) + L"\" " + AnsiToWide(arguments);
+std::optional<TStartedProcess> StartOnTestDesktop(const std::string &program, const std::string &arguments) {
+  std::wstring commandLine =
+      L"\"" + AnsiToWide(program) + L"\"" + (arguments.empty() ? L"" : L" " + AnsiToWide(arguments));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   std::wstring desktop = std::wstring(L"WinSta0\\") + kDesktopName;
@@ -117,16 +118,52 @@ int RunAndWait(const std::string &program, const std::string &arguments) {
   PROCESS_INFORMATION info{};
   if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &info))
+    return std::nullopt;
+  CloseHandle(info.hThread);
+  return TStartedProcess{TKernelHandle(info.hProcess), info.dwProcessId};
+}
+
+int RunAndWait(const std::string &program, const std::string &arguments) {
+  const std::optional<TStartedProcess> started = StartOnTestDesktop(program, arguments);
+  if (!started)
     return -2;
-  const TKernelHandle process(info.hProcess);
-  const TKernelHandle thread(info.hThread);
-  if (WaitForSingleObject(process.Raw(), 120000) != WAIT_OBJECT_0) {
-    TerminateProcess(process.Raw(), 99);
+  const HANDLE process = started->Process.Raw();
+  if (WaitForSingleObject(process, 120000) != WAIT_OBJECT_0) {
+    TerminateProcess(process, 99);
     return -1;
   }
   DWORD code = 0;
-  GetExitCodeProcess(process.Raw(), &code);
+  GetExitCodeProcess(process, &code);
   return static_cast<int>(code);
+}
+
+namespace {
+
+struct TWindowSearch {
+  DWORD ProcessId;
+  const wchar_t *ClassName;
+  HWND Found = nullptr;
+};
+
+BOOL CALLBACK FindWindowOf(HWND window, LPARAM param) {
+  auto *search = reinterpret_cast<TWindowSearch *>(param);
+  DWORD processId = 0;
+  GetWindowThreadProcessId(window, &processId);
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  if (processId == search->ProcessId && std::wstring(name) == search->ClassName && IsWindowVisible(window)) {
+    search->Found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+} // namespace
+
+HWND VisibleWindowOf(unsigned long processId, const wchar_t *className) {
+  TWindowSearch search{processId, className};
+  EnumDesktopWindows(nullptr, FindWindowOf, reinterpret_cast<LPARAM>(&search));
+  return search.Found;
 }
 
 TTerminalFolder::TTerminalFolder(const std::string &name, bool withTerminal)

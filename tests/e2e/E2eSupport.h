@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/Handles.h"
+
 struct HWND__;
 
 namespace eapack::e2e {
@@ -37,8 +39,20 @@ std::optional<std::string> UninstallValue(const std::string &name);
 // and uninstall entry, and the terminal and data folders of these tests.
 void RemoveLeftovers();
 
+// A program started on the tests' desktop: its process handle and id.
+struct TStartedProcess {
+  TKernelHandle Process;
+  unsigned long Id = 0;
+};
+// Starts the program with the arguments (none when empty) on the tests' desktop; nothing when the
+// system refuses, with the reason in GetLastError.
+std::optional<TStartedProcess> StartOnTestDesktop(const std::string &program, const std::string &arguments);
+
 // Runs the program with the arguments on the tests' desktop; its exit code, or -1 after 120 s.
 int RunAndWait(const std::string &program, const std::string &arguments);
+
+// The visible top-level window of this class that the process owns, or null.
+HWND__ *VisibleWindowOf(unsigned long processId, const wchar_t *className);
 
 // A terminal folder of the test's own directly under Program Files, holding terminal.exe (a program
 // that records each start in terminal.exe.log) unless told otherwise; removed with everything in it

@@ -51,18 +51,11 @@ std::string Quoted(const std::string &path) { return "\"" + path + "\""; }
 class TInstaller {
 public:
   TInstaller(const std::string &program, const std::string &arguments) {
-    std::wstring commandLine = L"\"" + AnsiToWide(program) + L"\" " + AnsiToWide(arguments);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    std::wstring desktop = std::wstring(L"WinSta0\\") + kDesktopName;
-    startup.lpDesktop = desktop.data();
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &info))
+    std::optional<TStartedProcess> started = StartOnTestDesktop(program, arguments);
+    if (!started)
       throw std::runtime_error("Cannot start " + program + ": " + SystemErrorMessage(GetLastError()));
-    Process_.Reset(info.hProcess);
-    CloseHandle(info.hThread);
-    Id_ = info.dwProcessId;
+    Process_ = std::move(started->Process);
+    Id_ = started->Id;
   }
   ~TInstaller() { Kill(); }
   TInstaller(const TInstaller &) = delete;
@@ -314,31 +307,6 @@ struct TWizardStart {
   std::wstring BoxText;
   std::optional<DWORD> ExitCode;
 };
-
-struct TWindowSearch {
-  DWORD ProcessId;
-  const wchar_t *ClassName;
-  HWND Found = nullptr;
-};
-
-BOOL CALLBACK FindWindowOf(HWND window, LPARAM param) {
-  auto *search = reinterpret_cast<TWindowSearch *>(param);
-  DWORD processId = 0;
-  GetWindowThreadProcessId(window, &processId);
-  wchar_t name[64] = {};
-  GetClassNameW(window, name, 64);
-  if (processId == search->ProcessId && std::wstring(name) == search->ClassName && IsWindowVisible(window)) {
-    search->Found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND VisibleWindowOf(DWORD processId, const wchar_t *className) {
-  TWindowSearch search{processId, className};
-  EnumDesktopWindows(nullptr, FindWindowOf, reinterpret_cast<LPARAM>(&search));
-  return search.Found;
-}
 
 // Starts the installer as a wizard, waits for its message box or its first page, reads and closes
 // the box.

@@ -17,28 +17,6 @@
 namespace eapack::e2e {
 namespace {
 
-// Runs the program with the arguments on the tests' desktop; its exit code, or -1 after 120 s.
-int RunWith(const std::string &program, const std::string &arguments) {
-  std::wstring commandLine = L"\"" + AnsiToWide(program) + L"\" " + AnsiToWide(arguments);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  std::wstring desktop = std::wstring(L"WinSta0\\") + kDesktopName;
-  startup.lpDesktop = desktop.data();
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &info))
-    return -2;
-  const TKernelHandle process(info.hProcess);
-  const TKernelHandle thread(info.hThread);
-  if (WaitForSingleObject(process.Raw(), 120000) != WAIT_OBJECT_0) {
-    TerminateProcess(process.Raw(), 99);
-    return -1;
-  }
-  DWORD code = 0;
-  GetExitCodeProcess(process.Raw(), &code);
-  return static_cast<int>(code);
-}
-
 std::vector<std::string> LogLines(const std::string &path) {
   std::vector<std::string> lines;
   const std::string text = test::ReadText(path);
@@ -66,8 +44,8 @@ TEST_F(SilentRun, InstallsIntoTheGivenTerminalsLogsEveryLineAndUninstallsWithout
   TTerminalFolder one("MT4 Silent One"), two("MT4 Silent Two");
   TScratchFolder scratch("silent");
   const std::string log = scratch.Path() + "\\install.log";
-  ASSERT_EQ(RunWith(SampleInstaller(), "/S /TERMINAL=\"" + one.Path() + "\" /terminal=\"" + two.Path() +
-                                           "\" /LOG=\"" + log + "\""),
+  ASSERT_EQ(RunAndWait(SampleInstaller(), "/S /TERMINAL=\"" + one.Path() + "\" /terminal=\"" + two.Path() +
+                                              "\" /LOG=\"" + log + "\""),
             0);
   EXPECT_EQ(test::ReadBytes(one.Path() + kExpert),
             test::ReadBytes(SampleFile("MQL4\\Experts\\SampleTrend.ex4")));
@@ -86,7 +64,7 @@ TEST_F(SilentRun, InstallsIntoTheGivenTerminalsLogsEveryLineAndUninstallsWithout
   const std::string uninstaller = App() + "\\Uninstall.exe";
   // Done with warnings: the expert's shortcut was recorded once per terminal, so its second delete
   // finds it gone.
-  EXPECT_EQ(RunWith(uninstaller, "/S /LOG=\"" + scratch.Path() + "\\uninstall.log\""), 4);
+  EXPECT_EQ(RunAndWait(uninstaller, "/S /LOG=\"" + scratch.Path() + "\\uninstall.log\""), 4);
   EXPECT_FALSE(FileExists(one.Path() + kExpert));
   EXPECT_FALSE(FileExists(two.Path() + kExpert));
   EXPECT_FALSE(UninstallValue("DisplayName"));
@@ -128,65 +106,40 @@ TEST_F(SilentRun, TheWizardLogsTheLinesItShowsAndTheSilentRunTheSameLines) {
   DeleteKeyTree(TRegRoot::LocalMachine, UninstallKey());
   test::DeleteTree(AnsiToWide(App()));
   test::DeleteTree(AnsiToWide(CommonPrograms() + "\\" + kProduct));
-  ASSERT_EQ(RunWith(SampleInstaller(), "/S " + terminals + " /LOG=\"" + scratch.Path() + "\\silent.log\""),
+  ASSERT_EQ(RunAndWait(SampleInstaller(), "/S " + terminals + " /LOG=\"" + scratch.Path() + "\\silent.log\""),
             0);
   EXPECT_EQ(LogLines(scratch.Path() + "\\silent.log"), wizardLog);
 }
 
-struct TDialogSearch {
-  DWORD ProcessId;
-  HWND Found = nullptr;
-};
-
-BOOL CALLBACK FindDialogOf(HWND window, LPARAM param) {
-  auto *search = reinterpret_cast<TDialogSearch *>(param);
-  DWORD processId = 0;
-  GetWindowThreadProcessId(window, &processId);
-  wchar_t name[16] = {};
-  GetClassNameW(window, name, 16);
-  if (processId == search->ProcessId && std::wstring(name) == L"#32770" && IsWindowVisible(window)) {
-    search->Found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
 TEST_F(SilentRun, AWrongUsageInAWizardStartIsShownWithTheUsage) {
-  std::wstring commandLine = L"\"" + AnsiToWide(SampleInstaller()) + L"\" /Terminal";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  std::wstring desktop = std::wstring(L"WinSta0\\") + kDesktopName;
-  startup.lpDesktop = desktop.data();
-  PROCESS_INFORMATION info{};
-  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                             &startup, &info));
-  const TKernelHandle process(info.hProcess);
-  const TKernelHandle thread(info.hThread);
-  TDialogSearch search{info.dwProcessId};
+  const std::optional<TStartedProcess> started = StartOnTestDesktop(SampleInstaller(), "/Terminal");
+  ASSERT_TRUE(started);
+  const HANDLE process = started->Process.Raw();
+  HWND box = nullptr;
   ASSERT_TRUE(WaitUntil(
       [&] {
-        EnumDesktopWindows(nullptr, FindDialogOf, reinterpret_cast<LPARAM>(&search));
-        return search.Found != nullptr;
+        box = VisibleWindowOf(started->Id, L"#32770");
+        return box != nullptr;
       },
       std::chrono::seconds(20)))
       << "no message box";
-  const std::vector<std::wstring> texts = TWizardDriver::ControlTexts(search.Found);
+  const std::vector<std::wstring> texts = TWizardDriver::ControlTexts(box);
   std::wstring all;
   for (const std::wstring &text : texts)
     all += text + L"\n";
   EXPECT_NE(all.find(L"/TERMINAL needs a value"), std::wstring::npos) << WideToUtf8(all);
   EXPECT_NE(all.find(L"Usage:"), std::wstring::npos) << WideToUtf8(all);
-  PostMessageW(search.Found, WM_CLOSE, 0, 0);
-  ASSERT_EQ(WaitForSingleObject(process.Raw(), 30000), WAIT_OBJECT_0);
+  PostMessageW(box, WM_CLOSE, 0, 0);
+  ASSERT_EQ(WaitForSingleObject(process, 30000), WAIT_OBJECT_0);
   DWORD code = 0;
-  GetExitCodeProcess(process.Raw(), &code);
+  GetExitCodeProcess(process, &code);
   EXPECT_EQ(code, 2u);
   EXPECT_FALSE(DirectoryExists(App()));
 }
 
 TEST_F(SilentRun, WithoutTerminalsGivenInstallsIntoTheScannedOnes) {
   TTerminalFolder scanned("MT4 Silent Scanned");
-  ASSERT_EQ(RunWith(SampleInstaller(), "/s"), 0);
+  ASSERT_EQ(RunAndWait(SampleInstaller(), "/s"), 0);
   EXPECT_TRUE(FileExists(scanned.Path() + kExpert));
 }
 
@@ -198,7 +151,7 @@ TEST_F(SilentRun, ExitCodesTellWhatHappened) {
   // Wrong usage and a missing terminal folder: nothing is written.
   for (const std::string &arguments : {std::string("/S /QUIET"), std::string("/S /LOG="),
                                        "/S /TERMINAL=\"" + scratch.Path() + "\\missing\""})
-    EXPECT_EQ(RunWith(SampleInstaller(), arguments), 2) << arguments;
+    EXPECT_EQ(RunAndWait(SampleInstaller(), arguments), 2) << arguments;
   EXPECT_FALSE(DirectoryExists(App()));
 
   // Damaged: the package cannot be loaded (its banner is no picture).
@@ -211,13 +164,13 @@ TEST_F(SilentRun, ExitCodesTellWhatHappened) {
   ASSERT_NE(banner, bytes.end());
   std::fill(banner, banner + 64, std::uint8_t{0});
   test::WriteBytes(damaged, bytes);
-  EXPECT_EQ(RunWith(damaged, given), 1);
+  EXPECT_EQ(RunAndWait(damaged, given), 1);
   EXPECT_FALSE(DirectoryExists(App()));
 
   // A running terminal: nothing is written.
   {
     TRunningTerminal running;
-    EXPECT_EQ(RunWith(SampleInstaller(), given), 3);
+    EXPECT_EQ(RunAndWait(SampleInstaller(), given), 3);
   }
   EXPECT_FALSE(DirectoryExists(App()));
   EXPECT_FALSE(FileExists(terminal.Path() + kExpert));
@@ -226,14 +179,14 @@ TEST_F(SilentRun, ExitCodesTellWhatHappened) {
   ForceDirectories(terminal.Path() + "\\MQL4\\Experts");
   test::WriteText(terminal.Path() + kExpert, "old");
   SetFileAttributesW(AnsiToWide(terminal.Path() + kExpert).c_str(), FILE_ATTRIBUTE_READONLY);
-  EXPECT_EQ(RunWith(SampleInstaller(), given), 4);
+  EXPECT_EQ(RunAndWait(SampleInstaller(), given), 4);
   EXPECT_EQ(test::ReadText(terminal.Path() + kExpert), "old");
   SetFileAttributesW(AnsiToWide(terminal.Path() + kExpert).c_str(), FILE_ATTRIBUTE_NORMAL);
 
   // A file where the run needs a folder: the run fails.
   TTerminalFolder blocked("MT4 Silent Blocked");
   test::WriteText(blocked.Path() + "\\MQL4", "in the way");
-  EXPECT_EQ(RunWith(SampleInstaller(), "/S /TERMINAL=\"" + blocked.Path() + "\""), 5);
+  EXPECT_EQ(RunAndWait(SampleInstaller(), "/S /TERMINAL=\"" + blocked.Path() + "\""), 5);
 }
 
 } // namespace

@@ -172,19 +172,11 @@ bool WaitUntil(const std::function<bool()> &condition, std::chrono::milliseconds
 // ---- TWizardDriver ----
 
 TWizardDriver::TWizardDriver(const std::string &exePath, const std::string &arguments) {
-  std::wstring commandLine =
-      L"\"" + AnsiToWide(exePath) + L"\"" + (arguments.empty() ? L"" : L" " + AnsiToWide(arguments));
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  std::wstring desktop = std::wstring(L"WinSta0\\") + kDesktopName;
-  startup.lpDesktop = desktop.data();
-  PROCESS_INFORMATION info{};
-  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &info))
+  std::optional<TStartedProcess> started = StartOnTestDesktop(exePath, arguments);
+  if (!started)
     Fail("Cannot start " + exePath + ": " + SystemErrorMessage(GetLastError()));
-  Process_.Reset(info.hProcess);
-  CloseHandle(info.hThread);
-  ProcessId_ = info.dwProcessId;
+  Process_ = std::move(started->Process);
+  ProcessId_ = started->Id;
   HWND dialog = nullptr;
   WaitUntil(
       [&] {

@@ -55,8 +55,6 @@ protected:
 
 private:
   void InstallFiles(TStream &package, TPlaceholders &table);
-  void InstallFile(TStream &package, const TPvInstallFile &entry, const std::string &path,
-                   const TChecksum *expected);
   void OverrideTerminalSettings();
 
   std::string ProgramFolder_;

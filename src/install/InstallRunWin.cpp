@@ -1,4 +1,5 @@
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "package/UninstallData.h"
 #include "platform/Files.h"
 #include "platform/Processes.h"
+#include "platform/Threads.h"
 #include "platform/Unicode.h"
 #include "platform/Win.h"
 #include "texts/DefStrings.h"
@@ -69,9 +71,10 @@ const char *const kPartialSuffix = ".eapack-partial";
 // The file a target is written as until it is whole, created new; one of that name is ours, left by
 // a run that was killed, and goes first. Its folder was made for an earlier file of the run and is
 // made again if it has gone since.
-TWinFile CreatePartialFile(const std::string &path) {
+std::unique_ptr<TWinFile> CreatePartialFile(const std::string &path) {
   try {
-    return TWinFile(path, TFileAccess::WriteRenamable, kShareRead, TFileCreation::CreateNew);
+    return std::make_unique<TWinFile>(path, TFileAccess::WriteRenamable, kShareRead,
+                                      TFileCreation::CreateNew);
   } catch (const EFileError &e) {
     if (e.Code() == ERROR_PATH_NOT_FOUND)
       ForceDirectories(ExtractFileDir(path));
@@ -80,7 +83,7 @@ TWinFile CreatePartialFile(const std::string &path) {
     else
       throw;
   }
-  return TWinFile(path, TFileAccess::WriteRenamable, kShareRead, TFileCreation::CreateNew);
+  return std::make_unique<TWinFile>(path, TFileAccess::WriteRenamable, kShareRead, TFileCreation::CreateNew);
 }
 
 // Writes what it is given to two streams.
@@ -124,6 +127,68 @@ private:
   TStream &File_;
   std::vector<std::uint8_t> Buffer_;
   bool Same_ = true;
+};
+
+// Moves whole files over their targets on a second thread while the run deciphers the next file:
+// under Wine a rename costs about as much as creating the file. It holds one file at a time, and
+// the run takes each back, in order, before it reports the next file, so the log and the list of
+// installed items come out as if the run moved every file itself. The thread touches nothing but
+// the file in hand; the run's events stay on the calling thread.
+class TBackgroundMover {
+public:
+  // A file that was handed over: its target, whether it is there now, whether it is listed for
+  // the uninstaller.
+  struct TResult {
+    std::string Target;
+    bool Moved = false;
+    bool Listed = false;
+  };
+
+  // Hands over a whole temporary file (opened WriteRenamable) to be moved over `target`; one that
+  // cannot be is removed. The one handed over before must have been taken back.
+  void Start(std::unique_ptr<TWinFile> file, const std::string &target, bool listed) {
+    File_ = std::move(file);
+    Result_ = TResult{target, false, listed};
+    InHand_ = true;
+    Worker_.Post([this] {
+      Result_.Moved = MoveOrRemove(*File_, Result_.Target);
+      File_.reset();
+    });
+  }
+
+  // Waits for the file in hand and gives its result; nothing when no file is in hand.
+  std::optional<TResult> Take() {
+    if (!InHand_)
+      return std::nullopt;
+    Worker_.Wait();
+    InHand_ = false;
+    return std::move(Result_);
+  }
+
+  // True while the file in hand goes to `target`.
+  bool Holds(const std::string &target) const { return InHand_ && Result_.Target == target; }
+
+private:
+  static bool MoveOrRemove(TWinFile &file, const std::string &target) noexcept {
+    try {
+      if (file.MoveOver(target)) {
+        file.Close();
+        return true;
+      }
+    } catch (...) {
+    }
+    try {
+      file.Close();
+      RemoveFile(file.FileName());
+    } catch (...) {
+    }
+    return false;
+  }
+
+  std::unique_ptr<TWinFile> File_; // the worker's while a file is in hand
+  TResult Result_;                 // Moved is the worker's while a file is in hand
+  bool InHand_ = false;            // handed over and not yet taken back
+  TWorkerThread Worker_;           // last: goes first, finishing the file in hand
 };
 
 // Writes the entry's deciphered contents into the new file and sets its times. A file left
@@ -173,6 +238,82 @@ void ExtractProgram(TPvInstall &install, TStream &package, const TPvInstallExec 
     throw EInstallError("The program file " + Quoted(path) +
                         " was changed by someone else while it was written; "
                         "it is not run");
+}
+
+// Takes back the file the mover holds: lists it for the uninstaller or warns that it could not be
+// written.
+void TakeMoved(TPvInstall &install, TBackgroundMover &mover) {
+  if (const std::optional<TBackgroundMover::TResult> result = mover.Take()) {
+    if (!result->Moved)
+      install.Warn(LogLine(install, txtLogOverwriteFailed, result->Target));
+    else if (result->Listed)
+      install.InstalledItems.push_back({result->Target, kItemFile});
+  }
+}
+
+// Above this many bytes a file's line is shown before it is written, for the progress it gives;
+// a smaller one is written first, while the file before it is moved into place.
+constexpr std::int32_t kLineFirstSize = 1 << 20;
+
+// Writes one file entry: into a temporary file beside the target, handed to the mover when whole.
+void InstallFile(TPvInstall &install, TStream &package, const TPvInstallFile &entry, const std::string &path,
+                 const TChecksum *expected, TBackgroundMover &mover) {
+  // The same target again: the earlier copy must be in place, and its temporary name free.
+  if (mover.Holds(path))
+    TakeMoved(install, mover);
+  if (entry.KeepNewer) {
+    const std::optional<std::uint64_t> existing = FileExists(path) ? ListedLastWriteTime(path) : std::nullopt;
+    if (!ShouldWriteFile(true, existing ? &*existing : nullptr, entry.Modified)) {
+      TakeMoved(install, mover);
+      install.Progress(LogLine2(install, txtLogSkipNewer, ExtractFileName(path), path), 1);
+      return;
+    }
+  }
+  bool lineShown = false;
+  const auto showLine = [&] {
+    if (lineShown)
+      return;
+    TakeMoved(install, mover);
+    install.Progress(LogLine(install, txtLogCopy, path), 1);
+    lineShown = true;
+  };
+  if (entry.DataSize > kLineFirstSize)
+    showLine();
+  // The contents go into a file of their own beside the target and replace it in one step only
+  // when they are whole and, with integrity data, match their checksum: a run that fails or is
+  // killed half-way never leaves a target half-written or its old contents destroyed.
+  const std::string temporary = path + kPartialSuffix;
+  std::unique_ptr<TWinFile> whole;
+  try {
+    std::unique_ptr<TWinFile> file = CreatePartialFile(temporary);
+    TScopeGuard removeTemporary([&] {
+      file->Close();
+      RemoveFile(temporary);
+    });
+    TChecksumStream sum;
+    TTeeStream tee(*file, sum);
+    DecipherEntry(package, entry.DataOffset, entry.DataSize, tee, install.FileKey);
+    file->SetTimes(entry.Created, entry.Modified, entry.Modified);
+    if (!expected || sum.Digest() == *expected) {
+      removeTemporary.Release();
+      whole = std::move(file);
+    }
+  } catch (const EFileError &) {
+    // the disk is full, the folder cannot be written: the old target stays
+  } catch (const ECipherException &) {
+    // Damaged contents whose last block holds no byte count: with a checksum to vouch for the
+    // entry this is the same damage a mismatch finds; without one it fails the run as it always did.
+    if (!expected) {
+      showLine();
+      throw;
+    }
+  }
+  showLine();
+  if (!whole) {
+    install.Warn(LogLine(install, txtLogOverwriteFailed, path));
+    return;
+  }
+  mover.Start(std::move(whole), path, !entry.KeepOnUninstall);
 }
 
 } // namespace
@@ -250,78 +391,42 @@ void TInstallRun::InstallFiles(TStream &package, TPlaceholders &table) {
   const std::vector<TDataFolder> dataFolders = ListDataFolders();
   // Files come folder by folder: each folder is made once, not looked up again for every file.
   std::string madeFolder;
-  for (std::size_t t = 0; t < install.TerminalFolders.size(); ++t) {
-    const std::string &terminal = install.TerminalFolders[t];
-    table.Set(kPhMetaTrader, terminal);
-    table.Set(kPhVsMetaTrader, VirtualStorePath(terminal));
-    table.Set(kPhMt4Data, DataFolderOf(terminal, dataFolders));
-    for (const auto &entry : install.Files) {
-      if (t > 0 && !TargetFollowsTerminal(entry->Target))
-        continue; // written once, with the first terminal
-      const std::string path = ExpandPlaceholders(entry->Target, table, AnsiLeadBytes());
-      AddRoot(install, TargetRoot(entry->Target, path, table));
-      const std::string folder = ExtractFileDir(path);
-      if (folder.empty())
-        throw EInstallError("The target " + Quoted(path) + " of the package names no folder");
-      if (folder != madeFolder) {
-        ForceDirectories(folder);
-        madeFolder = folder;
-      }
-      InstallFile(package, *entry, path,
-                  EntryChecksum(install, static_cast<std::size_t>(&entry - install.Files.data())));
-      if (!entry->Shortcut.empty())
-        WriteFileShortcut(StartMenuFolder_ + "\\" + entry->Shortcut + ".lnk", path);
-    }
-  }
-}
-
-void TInstallRun::InstallFile(TStream &package, const TPvInstallFile &entry, const std::string &path,
-                              const TChecksum *expected) {
-  TPvInstall &install = Install_;
-  if (entry.KeepNewer) {
-    const std::optional<std::uint64_t> existing = FileExists(path) ? ListedLastWriteTime(path) : std::nullopt;
-    if (!ShouldWriteFile(true, existing ? &*existing : nullptr, entry.Modified)) {
-      install.Progress(LogLine2(install, txtLogSkipNewer, ExtractFileName(path), path), 1);
-      return;
-    }
-  }
-  install.Progress(LogLine(install, txtLogCopy, path), 1);
-  // The contents go into a file of their own beside the target and replace it in one step only
-  // when they are whole and, with integrity data, match their checksum: a run that fails or is
-  // killed half-way never leaves a target half-written or its old contents destroyed.
-  const std::string temporary = path + kPartialSuffix;
-  bool whole = false;
+  TBackgroundMover mover;
   try {
-    TWinFile file = CreatePartialFile(temporary);
-    TScopeGuard removeTemporary([&] {
-      file.Close();
-      RemoveFile(temporary);
-    });
-    TChecksumStream sum;
-    TTeeStream tee(file, sum);
-    DecipherEntry(package, entry.DataOffset, entry.DataSize, tee, install.FileKey);
-    file.SetTimes(entry.Created, entry.Modified, entry.Modified);
-    whole = !expected || sum.Digest() == *expected;
-    if (whole && file.MoveOver(path)) {
-      removeTemporary.Release();
-      file.Close();
-    } else {
-      whole = false;
+    for (std::size_t t = 0; t < install.TerminalFolders.size(); ++t) {
+      const std::string &terminal = install.TerminalFolders[t];
+      table.Set(kPhMetaTrader, terminal);
+      table.Set(kPhVsMetaTrader, VirtualStorePath(terminal));
+      table.Set(kPhMt4Data, DataFolderOf(terminal, dataFolders));
+      for (const auto &entry : install.Files) {
+        if (t > 0 && !TargetFollowsTerminal(entry->Target))
+          continue; // written once, with the first terminal
+        const std::string path = ExpandPlaceholders(entry->Target, table, AnsiLeadBytes());
+        AddRoot(install, TargetRoot(entry->Target, path, table));
+        const std::string folder = ExtractFileDir(path);
+        if (folder.empty())
+          throw EInstallError("The target " + Quoted(path) + " of the package names no folder");
+        if (folder != madeFolder) {
+          ForceDirectories(folder);
+          madeFolder = folder;
+        }
+        InstallFile(install, package, *entry, path,
+                    EntryChecksum(install, static_cast<std::size_t>(&entry - install.Files.data())), mover);
+        if (!entry->Shortcut.empty()) {
+          TakeMoved(install, mover); // the shortcut's target in place first
+          WriteFileShortcut(StartMenuFolder_ + "\\" + entry->Shortcut + ".lnk", path);
+        }
+      }
     }
-  } catch (const EFileError &) {
-    whole = false; // the disk is full, the folder cannot be written: the old target stays
-  } catch (const ECipherException &) {
-    // Damaged contents whose last block holds no byte count: with a checksum to vouch for the
-    // entry this is the same damage a mismatch finds; without one it fails the run as it always did.
-    if (!expected)
-      throw;
+    TakeMoved(install, mover);
+  } catch (...) {
+    // The file in hand is still moved into place (and listed) or removed before the run ends.
+    try {
+      TakeMoved(install, mover);
+    } catch (...) {
+    }
+    throw;
   }
-  if (!whole) {
-    install.Warn(LogLine(install, txtLogOverwriteFailed, path));
-    return;
-  }
-  if (!entry.KeepOnUninstall)
-    install.InstalledItems.push_back({path, kItemFile});
 }
 
 void TInstallRun::OverrideTerminalSettings() {

@@ -34,8 +34,9 @@ LONG TlsSlot = static_cast<LONG>(TLS_OUT_OF_INDEXES);
 
 // The runtime keeps that state in a thread-local variable through its emulation of thread-local
 // storage, which brings the POSIX threads library along (about 30 KB). A slot of the system's own
-// thread-local storage holds it here; a thread's state is never freed, as the program's one thread
-// lives as long as the program.
+// thread-local storage holds it here, made for a thread when it first throws. A thread's state is
+// never freed: the user-interface thread lives as long as the program, and the install run's worker
+// thread throws only when memory runs out, leaving one small block.
 extern "C" void *__cxa_get_globals() noexcept {
   const DWORD lastError = GetLastError(); // unwinding must not change what a handler reads
   auto slot = static_cast<DWORD>(TlsSlot);

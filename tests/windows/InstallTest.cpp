@@ -1,4 +1,6 @@
 // The install run on real files, under Wine, with installers built by the package writer.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "install/InstallRun.h"
@@ -181,6 +183,45 @@ TEST_F(InstallFixture, ReadOnlyTargetIsWarnedAboutKeptAndNotRecorded) {
   EXPECT_EQ(Install.InstalledItems.size(), 2u); // the two folders only
 }
 
+// Files are moved into place while the next one is written: a file that cannot be moved is still
+// warned about before the next file's line, also before a large file's, whose line comes first,
+// and a target written twice ends with the later contents.
+TEST_F(InstallFixture, MovesComeBackInOrderWhateverTheSizeAndTargetsRepeat) {
+  const std::string big((1 << 20) + 5000, 'B');
+  AddFile("{metatrader}\\locked.ex4", "package");
+  AddFile("{metatrader}\\big.ex4", big);
+  AddFile("{metatrader}\\twice.txt", "first");
+  AddFile("{metatrader}\\twice.txt", "second");
+  Load();
+  const std::string mt = Temp / "MT4";
+  ForceDirectories(mt);
+  WriteText(mt + "\\locked.ex4", "old");
+  SetFileAttributesW(AnsiToWide(mt + "\\locked.ex4").c_str(), FILE_ATTRIBUTE_READONLY);
+  Install.TerminalFolders = {mt};
+  TObservedRun(Install).Execute();
+
+  const std::vector<std::string> expected = {
+      "Copying file " + mt + "\\locked.ex4 ...", "WARNING: Unable to overwrite " + mt + "\\locked.ex4 ...",
+      "Copying file " + mt + "\\big.ex4 ...",    "Copying file " + mt + "\\twice.txt ...",
+      "Copying file " + mt + "\\twice.txt ...",  "Done.",
+  };
+  EXPECT_EQ(Messages(), expected);
+  EXPECT_EQ(ReadText(mt + "\\locked.ex4"), "old");
+  EXPECT_EQ(ReadText(mt + "\\big.ex4"), big);
+  EXPECT_EQ(ReadText(mt + "\\twice.txt"), "second");
+  std::vector<std::string> names = test::Entries(mt); // no temporary file left
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"big.ex4", "locked.ex4", "twice.txt"}));
+  const std::vector<TInstalledItem> items = {
+      {Temp / "ProgramFiles\\Alpha", kItemFolder},
+      {Temp / "StartMenu\\Alpha", kItemFolder},
+      {mt + "\\big.ex4", kItemFile},
+      {mt + "\\twice.txt", kItemFile},
+      {mt + "\\twice.txt", kItemFile},
+  };
+  EXPECT_EQ(Install.InstalledItems, items);
+}
+
 TEST_F(InstallFixture, EmptyProductNameIsRefusedBeforeAnythingIsWritten) {
   Writer.ProductName = "";
   AddFile("{app}\\a.txt", "a");
@@ -215,7 +256,8 @@ TEST_F(InstallFixture, BrokenContentsEndTheRunAndLeaveNoHalfFile) {
   DeleteFileW(AnsiToWide(Temp / "MT4\\after.ex4").c_str());
   Install.Integrity.reset();
   EXPECT_THROW(TInstallRun(Install).Execute(), ECipherException);
-  EXPECT_EQ(ReadText(Temp / "MT4\\good.ex4"), "good");
+  EXPECT_EQ(ReadText(Temp / "MT4\\good.ex4"), "good"); // moved into place, and listed, before the run ended
+  EXPECT_EQ(Install.InstalledItems.back(), (TInstalledItem{Temp / "MT4\\good.ex4", kItemFile}));
   EXPECT_FALSE(FileExists(Temp / "MT4\\broken.ex4"));
   EXPECT_FALSE(FileExists(Temp / "MT4\\after.ex4"));
 }

@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "platform/Libraries.h"
 #include "platform/Registry.h"
+#include "platform/Threads.h"
 #include "platform/Win.h"
 #include "windows/PlatformTestSupport.h"
 
@@ -92,6 +93,35 @@ TEST(PlatformFiles, TimesAttributesAndRenames) {
   WriteText(path, "new");
   EXPECT_FALSE(RenameFile(path, temp / "u.txt")); // never replaces
   EXPECT_FALSE(RemoveFolder(temp.Path()));        // not empty
+}
+
+// Jobs run one at a time on another thread, in the order handed over; Post and the end of the
+// worker wait for the job in hand.
+TEST(PlatformThreads, WorkerRunsJobsInOrderOnItsOwnThread) {
+  std::vector<int> done;
+  DWORD jobThread = 0;
+  {
+    TWorkerThread worker;
+    worker.Wait(); // nothing handed over: returns at once
+    for (int i = 0; i < 50; ++i)
+      worker.Post([&done, &jobThread, i] {
+        jobThread = GetCurrentThreadId();
+        if (i == 0)
+          Sleep(50); // the next Post must wait for it
+        done.push_back(i);
+      });
+    worker.Wait();
+    EXPECT_EQ(done.size(), 50u);
+    EXPECT_NE(jobThread, GetCurrentThreadId());
+    worker.Post([&done] {
+      Sleep(50);
+      done.push_back(50);
+    });
+  } // the end waits for the job in hand
+  std::vector<int> expected(51);
+  for (int i = 0; i <= 50; ++i)
+    expected[static_cast<std::size_t>(i)] = i;
+  EXPECT_EQ(done, expected);
 }
 
 TEST(PlatformRegistry, ReadsWritesAndDeletesInTheRedirectedRoots) {

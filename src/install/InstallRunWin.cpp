@@ -133,7 +133,8 @@ private:
 // under Wine a rename costs about as much as creating the file. It holds one file at a time, and
 // the run takes each back, in order, before it reports the next file, so the log and the list of
 // installed items come out as if the run moved every file itself. The thread touches nothing but
-// the file in hand; the run's events stay on the calling thread.
+// the file in hand; the run's events stay on the calling thread. A thread costs Wine about a
+// megabyte, so a run of few files moves them itself, at once, the same way.
 class TBackgroundMover {
 public:
   // A file that was handed over: its target, whether it is there now, whether it is listed for
@@ -144,23 +145,33 @@ public:
     bool Listed = false;
   };
 
+  explicit TBackgroundMover(bool threaded) {
+    if (threaded)
+      Worker_.emplace();
+  }
+
   // Hands over a whole temporary file (opened WriteRenamable) to be moved over `target`; one that
   // cannot be is removed. The one handed over before must have been taken back.
   void Start(std::unique_ptr<TWinFile> file, const std::string &target, bool listed) {
     File_ = std::move(file);
     Result_ = TResult{target, false, listed};
     InHand_ = true;
-    Worker_.Post([this] {
+    const auto move = [this] {
       Result_.Moved = MoveOrRemove(*File_, Result_.Target);
       File_.reset();
-    });
+    };
+    if (Worker_)
+      Worker_->Post(move);
+    else
+      move();
   }
 
   // Waits for the file in hand and gives its result; nothing when no file is in hand.
   std::optional<TResult> Take() {
     if (!InHand_)
       return std::nullopt;
-    Worker_.Wait();
+    if (Worker_)
+      Worker_->Wait();
     InHand_ = false;
     return std::move(Result_);
   }
@@ -185,10 +196,10 @@ private:
     return false;
   }
 
-  std::unique_ptr<TWinFile> File_; // the worker's while a file is in hand
-  TResult Result_;                 // Moved is the worker's while a file is in hand
-  bool InHand_ = false;            // handed over and not yet taken back
-  TWorkerThread Worker_;           // last: goes first, finishing the file in hand
+  std::unique_ptr<TWinFile> File_;      // the worker's while a file is in hand
+  TResult Result_;                      // Moved is the worker's while a file is in hand
+  bool InHand_ = false;                 // handed over and not yet taken back
+  std::optional<TWorkerThread> Worker_; // last: goes first, finishing the file in hand
 };
 
 // Writes the entry's deciphered contents into the new file and sets its times. A file left
@@ -250,6 +261,9 @@ void TakeMoved(TPvInstall &install, TBackgroundMover &mover) {
       install.InstalledItems.push_back({result->Target, kItemFile});
   }
 }
+
+// From this many file entries on, files are moved into place on a second thread.
+constexpr std::size_t kThreadedFiles = 64;
 
 // Above this many bytes a file's line is shown before it is written, for the progress it gives;
 // a smaller one is written first, while the file before it is moved into place.
@@ -391,7 +405,7 @@ void TInstallRun::InstallFiles(TStream &package, TPlaceholders &table) {
   const std::vector<TDataFolder> dataFolders = ListDataFolders();
   // Files come folder by folder: each folder is made once, not looked up again for every file.
   std::string madeFolder;
-  TBackgroundMover mover;
+  TBackgroundMover mover(install.Files.size() >= kThreadedFiles);
   try {
     for (std::size_t t = 0; t < install.TerminalFolders.size(); ++t) {
       const std::string &terminal = install.TerminalFolders[t];

@@ -183,15 +183,18 @@ TEST_F(InstallFixture, ReadOnlyTargetIsWarnedAboutKeptAndNotRecorded) {
   EXPECT_EQ(Install.InstalledItems.size(), 2u); // the two folders only
 }
 
-// Files are moved into place while the next one is written: a file that cannot be moved is still
-// warned about before the next file's line, also before a large file's, whose line comes first,
-// and a target written twice ends with the later contents.
+// With many files, each is moved into place while the next one is written: a file that cannot be
+// moved is still warned about before the next file's line, also before a large file's, whose line
+// comes first, and a target written twice ends with the later contents.
 TEST_F(InstallFixture, MovesComeBackInOrderWhateverTheSizeAndTargetsRepeat) {
   const std::string big((1 << 20) + 5000, 'B');
   AddFile("{metatrader}\\locked.ex4", "package");
   AddFile("{metatrader}\\big.ex4", big);
   AddFile("{metatrader}\\twice.txt", "first");
   AddFile("{metatrader}\\twice.txt", "second");
+  constexpr int kMore = 70; // enough files for the second thread
+  for (int i = 0; i < kMore; ++i)
+    AddFile("{metatrader}\\more\\" + std::to_string(i) + ".txt", std::to_string(i));
   Load();
   const std::string mt = Temp / "MT4";
   ForceDirectories(mt);
@@ -200,25 +203,32 @@ TEST_F(InstallFixture, MovesComeBackInOrderWhateverTheSizeAndTargetsRepeat) {
   Install.TerminalFolders = {mt};
   TObservedRun(Install).Execute();
 
-  const std::vector<std::string> expected = {
+  std::vector<std::string> expected = {
       "Copying file " + mt + "\\locked.ex4 ...", "WARNING: Unable to overwrite " + mt + "\\locked.ex4 ...",
       "Copying file " + mt + "\\big.ex4 ...",    "Copying file " + mt + "\\twice.txt ...",
-      "Copying file " + mt + "\\twice.txt ...",  "Done.",
+      "Copying file " + mt + "\\twice.txt ...",
   };
+  for (int i = 0; i < kMore; ++i)
+    expected.push_back("Copying file " + mt + "\\more\\" + std::to_string(i) + ".txt ...");
+  expected.push_back("Done.");
   EXPECT_EQ(Messages(), expected);
   EXPECT_EQ(ReadText(mt + "\\locked.ex4"), "old");
   EXPECT_EQ(ReadText(mt + "\\big.ex4"), big);
   EXPECT_EQ(ReadText(mt + "\\twice.txt"), "second");
   std::vector<std::string> names = test::Entries(mt); // no temporary file left
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"big.ex4", "locked.ex4", "twice.txt"}));
-  const std::vector<TInstalledItem> items = {
+  EXPECT_EQ(names, (std::vector<std::string>{"big.ex4", "locked.ex4", "more", "twice.txt"}));
+  EXPECT_EQ(test::Entries(mt + "\\more").size(), static_cast<std::size_t>(kMore));
+  EXPECT_EQ(ReadText(mt + "\\more\\69.txt"), "69");
+  std::vector<TInstalledItem> items = {
       {Temp / "ProgramFiles\\Alpha", kItemFolder},
       {Temp / "StartMenu\\Alpha", kItemFolder},
       {mt + "\\big.ex4", kItemFile},
       {mt + "\\twice.txt", kItemFile},
       {mt + "\\twice.txt", kItemFile},
   };
+  for (int i = 0; i < kMore; ++i)
+    items.push_back({mt + "\\more\\" + std::to_string(i) + ".txt", kItemFile});
   EXPECT_EQ(Install.InstalledItems, items);
 }
 
@@ -244,6 +254,8 @@ TEST_F(InstallFixture, BrokenContentsEndTheRunAndLeaveNoHalfFile) {
   AddFile("{metatrader}\\good.ex4", "good");
   AddFile("{metatrader}\\broken.ex4", std::string(100, 'x'));
   AddFile("{metatrader}\\after.ex4", "after");
+  for (int i = 0; i < 64; ++i) // enough files for the second thread
+    AddFile("{metatrader}\\more\\" + std::to_string(i) + ".txt", "");
   Load();
   Install.Files[1]->DataSize -= 16; // the final block is missing: its last full block is taken for it
   Install.TerminalFolders = {Temp / "MT4"};
@@ -316,11 +328,20 @@ TEST_F(InstallFixture, FolderInTheWayOfAProgramEndsTheRunUntouched) {
   SetFileAttributesW(AnsiToWide(folder).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// The run ends there; the file written before it, still being moved into place on the second
+// thread, is in place and listed, and no temporary file is left.
 TEST_F(InstallFixture, TargetWithoutFolderEndsTheRun) {
+  AddFile("{metatrader}\\before.txt", "before");
   AddFile("nofolder.txt", "x");
+  for (int i = 0; i < 64; ++i) // enough files for the second thread
+    AddFile("{metatrader}\\" + std::to_string(i) + ".txt", "");
   Load();
-  Install.TerminalFolders = {Temp / "MT4"};
+  const std::string mt = Temp / "MT4";
+  Install.TerminalFolders = {mt};
   EXPECT_THROW(TInstallRun(Install).Execute(), EInstallError);
+  EXPECT_EQ(test::Entries(mt), std::vector<std::string>{"before.txt"});
+  EXPECT_EQ(ReadText(mt + "\\before.txt"), "before");
+  EXPECT_EQ(Install.InstalledItems.back(), (TInstalledItem{mt + "\\before.txt", kItemFile}));
 }
 
 int gServed = 0;

@@ -5,6 +5,7 @@
 #   bash scripts/fuzz-campaign.sh [TARGET...]      all targets when none is named
 #   RUNS=N      executions per target
 #   MAX_LEN=N   longest input the mutator makes (default: libFuzzer's choice)
+#   WORKERS=N   N processes sharing the corpus (libFuzzer's fork mode); RUNS counts them all
 # Findings are written to build/fuzz-campaign/TARGET/ as crash-*, leak-*, timeout-*; the run of that
 # target then stops and the script goes on with the next. One line per target at the end.
 set -uo pipefail
@@ -21,6 +22,8 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 extra=()
 [ -n "${MAX_LEN:-}" ] && extra+=("-max_len=$MAX_LEN")
+fork=()
+[ -n "${WORKERS:-}" ] && fork+=("-fork=$WORKERS")
 
 summary=()
 for t in "${targets[@]}"; do
@@ -29,11 +32,12 @@ for t in "${targets[@]}"; do
   mkdir -p "$dir/corpus" "$dir/findings" "fuzz/corpus/$t"
   echo "=== $t: $RUNS executions"
   start=$(date +%s)
-  "$BIN/$t" -runs="$RUNS" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 "${extra[@]}" \
+  "$BIN/$t" -runs="$RUNS" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 "${extra[@]}" "${fork[@]}" \
     -artifact_prefix="$dir/findings/" "$dir/corpus" "fuzz/corpus/$t" >"$dir/run.log" 2>&1
   code=$?
   seconds=$(($(date +%s) - start))
   executed=$(sed -nE 's/^stat::number_of_executed_units: *([0-9]+)/\1/p' "$dir/run.log")
+  [ -n "$executed" ] || executed=$(sed -nE 's/^INFO: fuzzed for ([0-9]+) iterations.*/\1/p' "$dir/run.log")
   findings=$(find "$dir/findings" -type f | wc -l)
 
   # Only inputs that add coverage go back into the repository.

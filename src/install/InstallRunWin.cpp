@@ -146,8 +146,12 @@ public:
   };
 
   explicit TBackgroundMover(bool threaded) {
-    if (threaded)
-      Worker_.emplace();
+    try {
+      if (threaded)
+        Worker_.emplace();
+    } catch (const EOSError &) {
+      // no thread to be had: the run moves its files itself
+    }
   }
 
   // Hands over a whole temporary file (opened WriteRenamable) to be moved over `target`; one that

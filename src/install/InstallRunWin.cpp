@@ -68,6 +68,15 @@ void AddRoot(TPvInstall &install, const std::string &root) {
 // What a file being installed is written as until it is whole.
 const char *const kPartialSuffix = ".eapack-partial";
 
+// Closes a file the run made and deletes it: what is left of one that cannot be finished.
+void Discard(TWinFile &file) noexcept {
+  try {
+    file.Close();
+    RemoveFile(file.FileName());
+  } catch (...) {
+  }
+}
+
 // The file a target is written as until it is whole, created new; one of that name is ours, left by
 // a run that was killed, and goes first. Its folder was made for an earlier file of the run and is
 // made again if it has gone since.
@@ -192,11 +201,7 @@ private:
       }
     } catch (...) {
     }
-    try {
-      file.Close();
-      RemoveFile(file.FileName());
-    } catch (...) {
-    }
+    Discard(file);
     return false;
   }
 
@@ -210,10 +215,7 @@ private:
 // half-written by a failure is removed again.
 void WriteEntryFile(TStream &package, TWinFile &file, std::int32_t offset, std::int32_t size,
                     std::uint64_t created, std::uint64_t modified, const TCipherKey &key) {
-  TScopeGuard removeHalfFile([&file] {
-    file.Close();
-    RemoveFile(file.FileName());
-  });
+  TScopeGuard removeHalfFile([&file] { Discard(file); });
   DecipherEntry(package, offset, size, file, key);
   file.SetTimes(created, modified, modified);
   removeHalfFile.Release();
@@ -304,10 +306,7 @@ void InstallFile(TPvInstall &install, TStream &package, const TPvInstallFile &en
   std::unique_ptr<TWinFile> whole;
   try {
     std::unique_ptr<TWinFile> file = CreatePartialFile(temporary);
-    TScopeGuard removeTemporary([&] {
-      file->Close();
-      RemoveFile(temporary);
-    });
+    TScopeGuard removeTemporary([&file] { Discard(*file); });
     TChecksumStream sum;
     TTeeStream tee(*file, sum);
     DecipherEntry(package, entry.DataOffset, entry.DataSize, tee, install.FileKey);

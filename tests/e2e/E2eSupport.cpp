@@ -12,6 +12,7 @@
 #include "platform/Unicode.h"
 #include "platform/Win.h"
 #include "windows/TestFiles.h"
+#include "windows/TestWindows.h"
 
 namespace eapack::e2e {
 
@@ -137,33 +138,8 @@ int RunAndWait(const std::string &program, const std::string &arguments) {
   return static_cast<int>(code);
 }
 
-namespace {
-
-struct TWindowSearch {
-  DWORD ProcessId;
-  const wchar_t *ClassName;
-  HWND Found = nullptr;
-};
-
-BOOL CALLBACK FindWindowOf(HWND window, LPARAM param) {
-  auto *search = reinterpret_cast<TWindowSearch *>(param);
-  DWORD processId = 0;
-  GetWindowThreadProcessId(window, &processId);
-  wchar_t name[64] = {};
-  GetClassNameW(window, name, 64);
-  if (processId == search->ProcessId && std::wstring(name) == search->ClassName && IsWindowVisible(window)) {
-    search->Found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-} // namespace
-
 HWND VisibleWindowOf(unsigned long processId, const wchar_t *className) {
-  TWindowSearch search{processId, className};
-  EnumDesktopWindows(nullptr, FindWindowOf, reinterpret_cast<LPARAM>(&search));
-  return search.Found;
+  return test::VisibleWindowOf(processId, {className});
 }
 
 TTerminalFolder::TTerminalFolder(const std::string &name, bool withTerminal)

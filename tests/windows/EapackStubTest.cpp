@@ -8,33 +8,11 @@
 #include "platform/Handles.h"
 #include "platform/Unicode.h"
 #include "platform/Win.h"
+#include "windows/TestWindows.h"
 #include "wizard/WizardIds.h"
 
 namespace eapack::test {
 namespace {
-
-struct TFound {
-  DWORD ProcessId;
-  HWND Window;
-  bool IsWizard;
-};
-
-// The first visible top-level window of the process: the wizard's, or a message box.
-BOOL CALLBACK FindWindowOf(HWND window, LPARAM param) {
-  auto *found = reinterpret_cast<TFound *>(param);
-  DWORD processId = 0;
-  GetWindowThreadProcessId(window, &processId);
-  wchar_t className[64] = {};
-  GetClassNameW(window, className, 64);
-  const std::wstring name = className;
-  if (processId == found->ProcessId && IsWindowVisible(window) &&
-      (name == L"#32770" || name == kWizardWindowClass)) {
-    found->Window = window;
-    found->IsWizard = name == kWizardWindowClass;
-    return FALSE;
-  }
-  return TRUE;
-}
 
 struct TStubRun {
   bool Wizard = false; // the wizard's window came up, else a message box
@@ -56,21 +34,24 @@ TStubRun RunStub(const std::string &path) {
   }
   const TKernelHandle process(info.hProcess);
   const TKernelHandle thread(info.hThread);
-  TFound found{info.dwProcessId, nullptr, false};
-  for (int i = 0; i < 300 && !found.Window; ++i) {
-    EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&found));
-    if (!found.Window)
+  // The first window: the wizard's, or a message box.
+  HWND window = nullptr;
+  for (int i = 0; i < 300 && !window; ++i) {
+    window = VisibleWindowOf(info.dwProcessId, {L"#32770", kWizardWindowClass});
+    if (!window)
       Sleep(100);
   }
-  if (found.Window) {
+  if (window) {
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    run.Wizard = std::wstring_view(className) == kWizardWindowClass;
     wchar_t text[512] = {};
-    if (found.IsWizard)
-      GetWindowTextW(found.Window, text, 512);
+    if (run.Wizard)
+      GetWindowTextW(window, text, 512);
     else
-      GetDlgItemTextW(found.Window, 0xFFFF, text, 512); // the message box's text control
-    run.Wizard = found.IsWizard;
+      GetDlgItemTextW(window, 0xFFFF, text, 512); // the message box's text control
     run.Text = text;
-    PostMessageW(found.Window, WM_CLOSE, 0, 0);
+    PostMessageW(window, WM_CLOSE, 0, 0);
   } else {
     ADD_FAILURE() << "no window appeared";
     TerminateProcess(process.Raw(), 99);

@@ -5,7 +5,10 @@
 
 #include "PlatformTestSupport.h"
 #include "platform/Unicode.h"
+#include "platform/Win.h"
 #include "ui/Dialogs.h"
+
+#include <commctrl.h> // after the Windows headers it needs
 
 namespace eapack {
 namespace {
@@ -15,6 +18,7 @@ struct TBrowserVisit {
   int PressButton = IDOK;
   HWND Owner = nullptr;
   std::wstring Instruction;
+  std::wstring Selection; // the name the tree's selection must show before a button is pressed
   bool Found = false;
   bool OwnerDisabled = false;
   bool CriticalErrorsOff = false;
@@ -41,6 +45,21 @@ BOOL CALLBACK FindBrowser(HWND window, LPARAM found) {
   return TRUE;
 }
 
+// The text of the item selected in the dialog's folder tree.
+std::wstring SelectedFolderName(HWND dialog) {
+  HWND tree = FindWindowExW(dialog, nullptr, L"SysTreeView32", nullptr);
+  const auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  wchar_t text[MAX_PATH] = {};
+  TVITEMW data{};
+  data.mask = TVIF_TEXT;
+  data.hItem = item;
+  data.pszText = text;
+  data.cchTextMax = MAX_PATH;
+  if (!tree || !item || !SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data)))
+    return {};
+  return text;
+}
+
 // Runs inside the browser's modal loop: looks at the dialog, then presses a button.
 VOID CALLBACK DriveBrowser(HWND, UINT, UINT_PTR timer, DWORD) {
   HWND dialog = nullptr;
@@ -48,6 +67,9 @@ VOID CALLBACK DriveBrowser(HWND, UINT, UINT_PTR timer, DWORD) {
   // Not open yet, or still setting itself up (its initial selection comes in with its first
   // messages): acted upon only once it has been on show for a few ticks.
   if (!dialog || !IsWindowVisible(dialog) || ++Visit->TicksShown < 4)
+    return;
+  // Under load the tree may take a while to reach the initial folder; 10 s at most.
+  if (SelectedFolderName(dialog) != Visit->Selection && Visit->TicksShown < 200)
     return;
   KillTimer(nullptr, timer);
   Visit->Found = true;
@@ -76,6 +98,7 @@ TEST(UiFolderBrowser, ReturnsTheSelectedInitialFolderOnOkAndNothingOnCancel) {
   const UINT errorModeBefore = GetErrorMode();
 
   TBrowserVisit chosen;
+  chosen.Selection = path.substr(path.find_last_of(L'\\') + 1);
   EXPECT_EQ(Browse(chosen, path), path);
   EXPECT_TRUE(chosen.Found);
   EXPECT_TRUE(chosen.OwnerDisabled);
@@ -85,6 +108,7 @@ TEST(UiFolderBrowser, ReturnsTheSelectedInitialFolderOnOkAndNothingOnCancel) {
 
   TBrowserVisit cancelled;
   cancelled.PressButton = IDCANCEL;
+  cancelled.Selection = chosen.Selection;
   EXPECT_EQ(Browse(cancelled, path), std::nullopt);
   EXPECT_TRUE(cancelled.Found);
 }

@@ -30,6 +30,16 @@ std::wstring AnsiToWide(const std::string &text) { return ToWide(CP_ACP, text); 
 std::string WideToAnsi(const std::wstring &text) { return FromWide(CP_ACP, text); }
 std::wstring Utf8ToWide(const std::string &text) { return ToWide(CP_UTF8, text); }
 std::string WideToUtf8(const std::wstring &text) { return FromWide(CP_UTF8, text); }
+std::string AnsiToUtf8(const std::string &text) { return WideToUtf8(AnsiToWide(text)); }
+
+std::wstring ExceptionText(const std::exception &error) {
+  const std::string message = error.what();
+  const bool utf8 = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, message.data(),
+                                        static_cast<int>(message.size()), nullptr, 0) > 0;
+  return utf8 || message.empty() ? Utf8ToWide(message) : AnsiToWide(message);
+}
+
+std::string ExceptionUtf8(const std::exception &error) { return WideToUtf8(ExceptionText(error)); }
 
 std::string SystemErrorMessage(unsigned long code) {
   wchar_t *buffer = nullptr;

@@ -5,12 +5,32 @@
 
 namespace eapack {
 
+namespace {
+
+// Holds a slim lock exclusively for its lifetime.
+class TExclusiveLock {
+public:
+  explicit TExclusiveLock(SRWLOCK &lock) : Lock_(lock) { AcquireSRWLockExclusive(&Lock_); }
+  ~TExclusiveLock() { ReleaseSRWLockExclusive(&Lock_); }
+  TExclusiveLock(const TExclusiveLock &) = delete;
+  TExclusiveLock &operator=(const TExclusiveLock &) = delete;
+
+  // Releases the lock until the condition is signalled, and holds it again.
+  void WaitOn(CONDITION_VARIABLE &condition) { SleepConditionVariableSRW(&condition, &Lock_, INFINITE, 0); }
+
+private:
+  SRWLOCK &Lock_;
+};
+
+} // namespace
+
 // A slim lock and a condition variable: under Wine they wait in the process itself, where an event
 // costs a request to the server for every signal and wait.
 struct TWorkerThread::TShared {
   SRWLOCK Lock = SRWLOCK_INIT;
   CONDITION_VARIABLE Changed = CONDITION_VARIABLE_INIT;
-  std::function<void()> Job; // the thread's while Busy
+  std::function<void()> Job;  // the thread's while Busy
+  std::exception_ptr Failure; // what the last job raised
   bool Busy = false;
   bool Stop = false;
 };
@@ -23,19 +43,21 @@ TWorkerThread::TWorkerThread() : Shared_(std::make_unique<TShared>()) {
 }
 
 TWorkerThread::~TWorkerThread() {
-  AcquireSRWLockExclusive(&Shared_->Lock);
-  Shared_->Stop = true; // the thread finishes the job in hand first
-  ReleaseSRWLockExclusive(&Shared_->Lock);
+  {
+    TExclusiveLock lock(Shared_->Lock);
+    Shared_->Stop = true; // the thread finishes the job in hand first
+  }
   WakeAllConditionVariable(&Shared_->Changed);
   WaitForSingleObject(Thread_.Raw(), INFINITE);
 }
 
 void TWorkerThread::Post(std::function<void()> job) {
   Wait();
-  AcquireSRWLockExclusive(&Shared_->Lock);
-  Shared_->Job = std::move(job);
-  Shared_->Busy = true;
-  ReleaseSRWLockExclusive(&Shared_->Lock);
+  {
+    TExclusiveLock lock(Shared_->Lock);
+    Shared_->Job = std::move(job);
+    Shared_->Busy = true;
+  }
   WakeAllConditionVariable(&Shared_->Changed);
   Posted_ = true;
 }
@@ -43,30 +65,44 @@ void TWorkerThread::Post(std::function<void()> job) {
 void TWorkerThread::Wait() {
   if (!Posted_)
     return;
-  AcquireSRWLockExclusive(&Shared_->Lock);
-  while (Shared_->Busy)
-    SleepConditionVariableSRW(&Shared_->Changed, &Shared_->Lock, INFINITE, 0);
-  ReleaseSRWLockExclusive(&Shared_->Lock);
+  std::exception_ptr failure;
+  {
+    TExclusiveLock lock(Shared_->Lock);
+    while (Shared_->Busy)
+      lock.WaitOn(Shared_->Changed);
+    failure = std::move(Shared_->Failure);
+    Shared_->Failure = nullptr;
+  }
   Posted_ = false;
+  if (failure)
+    std::rethrow_exception(failure);
 }
 
 unsigned long __stdcall TWorkerThread::Main(void *state) {
   auto &shared = *static_cast<TShared *>(state);
-  AcquireSRWLockExclusive(&shared.Lock);
   for (;;) {
-    while (!shared.Busy && !shared.Stop)
-      SleepConditionVariableSRW(&shared.Changed, &shared.Lock, INFINITE, 0);
-    if (!shared.Busy)
-      break;
-    ReleaseSRWLockExclusive(&shared.Lock);
-    shared.Job();
-    shared.Job = nullptr;
-    AcquireSRWLockExclusive(&shared.Lock);
+    std::function<void()> job;
+    {
+      TExclusiveLock lock(shared.Lock);
+      while (!shared.Busy && !shared.Stop)
+        lock.WaitOn(shared.Changed);
+      if (!shared.Busy)
+        return 0;
+      job = std::move(shared.Job);
+      shared.Job = nullptr;
+    }
+    std::exception_ptr failure;
+    try {
+      job();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    job = nullptr; // what the job holds goes before the owner takes the job back
+    TExclusiveLock lock(shared.Lock);
+    shared.Failure = std::move(failure);
     shared.Busy = false;
     WakeAllConditionVariable(&shared.Changed);
   }
-  ReleaseSRWLockExclusive(&shared.Lock);
-  return 0;
 }
 
 } // namespace eapack

@@ -3,6 +3,8 @@
 
 #include <shlobj.h>
 
+#include <stdexcept>
+
 #include "platform/Com.h"
 #include "platform/Files.h"
 #include "platform/Libraries.h"
@@ -122,6 +124,33 @@ TEST(PlatformThreads, WorkerRunsJobsInOrderOnItsOwnThread) {
   for (int i = 0; i <= 50; ++i)
     expected[static_cast<std::size_t>(i)] = i;
   EXPECT_EQ(done, expected);
+}
+
+// What a job raises does not end the process: it comes back to the owner from the Wait, or the
+// Post, that takes the job back, and the worker goes on with the next job.
+TEST(PlatformThreads, WhatAJobRaisesIsRaisedToTheOwner) {
+  int done = 0;
+  {
+    TWorkerThread worker;
+    worker.Post([] { throw EFileError("Cannot move \"a\"", ERROR_ACCESS_DENIED); });
+    try {
+      worker.Wait();
+      ADD_FAILURE() << "no error";
+    } catch (const EFileError &e) {
+      EXPECT_EQ(e.Code(), static_cast<unsigned long>(ERROR_ACCESS_DENIED));
+    }
+    worker.Wait(); // raised once only
+    worker.Post([&done] { ++done; });
+    worker.Wait();
+    EXPECT_EQ(done, 1);
+
+    worker.Post([] { throw std::runtime_error("second"); });
+    EXPECT_THROW(worker.Post([&done] { ++done; }), std::runtime_error); // not handed over
+    worker.Wait();
+    EXPECT_EQ(done, 1);
+    worker.Post([] { throw 42; }); // still in hand at the end: dropped
+  }
+  EXPECT_EQ(done, 1);
 }
 
 TEST(PlatformRegistry, ReadsWritesAndDeletesInTheRedirectedRoots) {

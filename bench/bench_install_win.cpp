@@ -163,9 +163,9 @@ double Seconds(const std::string &mode, const std::string &setup, const std::str
   TPvInstall install;
   install.LoadFromFile(setup);
   if (mode == "install") {
-    install.TerminalFolders = {terminal};
-    install.OnProgress = [](TPvData &, const std::string &, std::int32_t) {};
-    TInstallRun(install).Execute();
+    TRunReport report;
+    report.OnProgress = [](const std::string &, std::int32_t) {};
+    TInstallRun(install, report, {terminal}).Execute();
   } else {
     PlainCopy(install, terminal);
   }
@@ -200,10 +200,10 @@ int Run(const std::string &mode, const std::string &setup, const std::string &te
   for (const auto &entry : install.Files)
     bytes += entry->DataSize;
   if (mode == "install") {
-    install.TerminalFolders = {terminal};
     std::size_t lines = 0;
-    install.OnProgress = [&lines](TPvData &, const std::string &, std::int32_t) { ++lines; };
-    TInstallRun(install).Execute();
+    TRunReport report;
+    report.OnProgress = [&lines](const std::string &, std::int32_t) { ++lines; };
+    TInstallRun(install, report, {terminal}).Execute();
   } else {
     PlainCopy(install, terminal);
   }

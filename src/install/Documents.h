@@ -2,10 +2,14 @@
 // Documents in the program folder, their shortcuts, and Internet shortcuts (.url files) to the
 // publisher's website and contact e-mail address.
 #include <string>
+#include <vector>
 
 namespace eapack {
 
+class TPvData;
 class TPvInstall;
+class TRunReport;
+struct TInstalledItem;
 
 // The text as lines, each ended by CR LF: split at every CR LF pair, lone CR and lone LF; a
 // break at the very end makes no empty last line. No byte-order mark, no other change.
@@ -35,17 +39,20 @@ inline const char *const kWebsiteLinkSuffix = " Website.url";
 // Writes a shell link at linkPath to targetPath, working in the target's folder; creates the link's
 // folder with its parents. Records nothing and reports nothing.
 void WriteShortcut(const std::string &linkPath, const std::string &targetPath);
-// Writes the content as text lines to documentPath and a shortcut to it at linkPath, reporting and
-// recording both; nothing at all for empty content.
-void WriteDocument(TPvInstall &install, const std::string &documentPath, const std::string &linkPath,
-                   const std::string &content);
-// Writes an Internet shortcut to the address at linkPath, reporting and recording it; nothing for
-// an address that IsWebLinkAddress refuses.
-void WriteWebLink(TPvInstall &install, const std::string &linkPath, const std::string &address);
-// The information, licence and what's-new documents with their shortcuts, in this order.
-void WriteDocuments(TPvInstall &install, const std::string &programFolder,
-                    const std::string &startMenuFolder);
+// Writes the content as text lines to documentPath and a shortcut to it at linkPath, reporting both
+// (in the texts of `texts`) and adding both to `items`; nothing at all for empty content.
+void WriteDocument(const TPvData &texts, TRunReport &report, std::vector<TInstalledItem> &items,
+                   const std::string &documentPath, const std::string &linkPath, const std::string &content);
+// Writes an Internet shortcut to the address at linkPath, reporting it and adding it to `items`;
+// nothing for an address that IsWebLinkAddress refuses.
+void WriteWebLink(const TPvData &texts, TRunReport &report, std::vector<TInstalledItem> &items,
+                  const std::string &linkPath, const std::string &address);
+// The information, licence and what's-new documents of the package with their shortcuts, in this
+// order.
+void WriteDocuments(const TPvInstall &install, TRunReport &report, std::vector<TInstalledItem> &items,
+                    const std::string &programFolder, const std::string &startMenuFolder);
 // The website link, then the contact e-mail link.
-void WriteWebLinks(TPvInstall &install, const std::string &startMenuFolder);
+void WriteWebLinks(const TPvInstall &install, TRunReport &report, std::vector<TInstalledItem> &items,
+                   const std::string &startMenuFolder);
 
 } // namespace eapack

@@ -1,6 +1,6 @@
 #include "core/Utf.h"
 #include "install/Documents.h"
-#include "install/InstallRun.h"
+#include "install/RunReport.h"
 #include "install/ShellLink.h"
 #include "package/PvClasses.h"
 #include "platform/Files.h"
@@ -11,8 +11,8 @@ namespace eapack {
 
 namespace {
 
-std::string LogLine(const TPvData &data, std::int32_t id, const std::string &ansiPath) {
-  return Utf16ToUtf8(data.GetTextFmt(id, WideToUtf8(AnsiToWide(ansiPath))));
+std::string LogLine(const TPvData &texts, std::int32_t id, const std::string &ansiPath) {
+  return Utf16ToUtf8(texts.GetTextFmt(id, AnsiToUtf8(ansiPath)));
 }
 
 // Writes the bytes as the whole new content of the file, replacing one of that name.
@@ -31,60 +31,51 @@ void WriteShortcut(const std::string &linkPath, const std::string &targetPath) {
   link.SaveToFile(linkPath);
 }
 
-void WriteDocument(TPvInstall &install, const std::string &documentPath, const std::string &linkPath,
-                   const std::string &content) {
+void WriteDocument(const TPvData &texts, TRunReport &report, std::vector<TInstalledItem> &items,
+                   const std::string &documentPath, const std::string &linkPath, const std::string &content) {
   if (content.empty())
     return;
-  install.Progress(LogLine(install, txtLogCopy, documentPath), 1);
-  install.InstalledItems.push_back({documentPath, kItemFile});
+  report.Progress(LogLine(texts, txtLogCopy, documentPath), 1);
+  items.push_back({documentPath, kItemFile});
   ForceDirectories(ExtractFileDir(documentPath));
   WriteTextFile(documentPath, TextLines(content));
 
-  install.Progress(LogLine(install, txtLogShortcut, linkPath), 1);
-  install.InstalledItems.push_back({linkPath, kItemFile});
+  report.Progress(LogLine(texts, txtLogShortcut, linkPath), 1);
+  items.push_back({linkPath, kItemFile});
   WriteShortcut(linkPath, documentPath);
 }
 
-void WriteWebLink(TPvInstall &install, const std::string &linkPath, const std::string &address) {
+void WriteWebLink(const TPvData &texts, TRunReport &report, std::vector<TInstalledItem> &items,
+                  const std::string &linkPath, const std::string &address) {
   if (!IsWebLinkAddress(address))
     return;
-  install.Progress(LogLine(install, txtLogShortcut, linkPath), 1);
-  install.InstalledItems.push_back({linkPath, kItemFile});
+  report.Progress(LogLine(texts, txtLogShortcut, linkPath), 1);
+  items.push_back({linkPath, kItemFile});
   ForceDirectories(ExtractFileDir(linkPath));
   WriteTextFile(linkPath, WebLinkText(address));
 }
 
-void WriteDocuments(TPvInstall &install, const std::string &programFolder,
-                    const std::string &startMenuFolder) {
+void WriteDocuments(const TPvInstall &install, TRunReport &report, std::vector<TInstalledItem> &items,
+                    const std::string &programFolder, const std::string &startMenuFolder) {
   const struct {
     const char *Name;
     const std::string &Content;
   } documents[] = {
       {kReadmeName, install.InfoText}, {kLicenseName, install.LicenseText}, {kNewsName, install.NewsText}};
   for (const auto &document : documents)
-    WriteDocument(install, programFolder + "\\" + document.Name + ".rtf",
+    WriteDocument(install, report, items, programFolder + "\\" + document.Name + ".rtf",
                   startMenuFolder + "\\" + document.Name + ".lnk", document.Content);
 }
 
-void WriteWebLinks(TPvInstall &install, const std::string &startMenuFolder) {
+void WriteWebLinks(const TPvInstall &install, TRunReport &report, std::vector<TInstalledItem> &items,
+                   const std::string &startMenuFolder) {
   const std::string website = WebsiteUrl(install.Website);
   if (!website.empty())
-    WriteWebLink(install, startMenuFolder + "\\" + install.Publisher + kWebsiteLinkSuffix, website);
+    WriteWebLink(install, report, items, startMenuFolder + "\\" + install.Publisher + kWebsiteLinkSuffix,
+                 website);
   const std::string contact = ContactUrl(install.ContactName, install.ContactEmail);
   if (!contact.empty())
-    WriteWebLink(install, startMenuFolder + "\\" + kContactLinkName, contact);
-}
-
-// --- the install run's steps ---
-
-void TInstallRun::WriteFileShortcut(const std::string &linkPath, const std::string &targetPath) {
-  WriteShortcut(linkPath, targetPath);
-  Install_.InstalledItems.push_back({linkPath, kItemFile});
-}
-
-void TInstallRun::WriteDocumentsAndLinks() {
-  WriteDocuments(Install_, ProgramFolder(), StartMenuFolder());
-  WriteWebLinks(Install_, StartMenuFolder());
+    WriteWebLink(install, report, items, startMenuFolder + "\\" + kContactLinkName, contact);
 }
 
 } // namespace eapack

@@ -4,10 +4,10 @@
 
 namespace eapack {
 
-std::int32_t InstallProgressMax(const TPvInstall &install) {
-  const auto terminals = static_cast<std::int64_t>(install.TerminalFolders.size());
-  const std::int64_t total = (install.SettingsOverride.empty() ? 0 : terminals) +
-                             terminals * static_cast<std::int64_t>(install.Files.size()) +
+std::int32_t InstallProgressMax(const TPvInstall &install, std::size_t terminals) {
+  const auto count = static_cast<std::int64_t>(terminals);
+  const std::int64_t total = (install.SettingsOverride.empty() ? 0 : count) +
+                             count * static_cast<std::int64_t>(install.Files.size()) +
                              static_cast<std::int64_t>(install.Execs.size()) + 10;
   return total > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max()
                                                           : static_cast<std::int32_t>(total);

@@ -5,16 +5,18 @@
 
 #include "core/ScopeGuard.h"
 #include "core/Utf.h"
+#include "install/BackgroundMover.h"
 #include "install/DataFolders.h"
+#include "install/Documents.h"
 #include "install/InstallRun.h"
 #include "install/SettingsOverride.h"
 #include "install/SysFolders.h"
+#include "install/Uninstaller.h"
 #include "package/Cipher.h"
 #include "package/SubStreams.h"
 #include "package/UninstallData.h"
 #include "platform/Files.h"
 #include "platform/Processes.h"
-#include "platform/Threads.h"
 #include "platform/Unicode.h"
 #include "platform/Win.h"
 #include "texts/DefStrings.h"
@@ -24,15 +26,13 @@ namespace eapack {
 namespace {
 
 // Log lines are UTF-8; the package's paths and captions are ANSI.
-std::string Utf8Of(const std::string &ansi) { return WideToUtf8(AnsiToWide(ansi)); }
-
-std::string LogLine(const TPvData &data, std::int32_t id, const std::string &ansi = {}) {
-  return Utf16ToUtf8(data.GetTextFmt(id, Utf8Of(ansi)));
+std::string LogLine(const TPvData &texts, std::int32_t id, const std::string &ansi = {}) {
+  return Utf16ToUtf8(texts.GetTextFmt(id, AnsiToUtf8(ansi)));
 }
 
-std::string LogLine2(const TPvData &data, std::int32_t id, const std::string &ansi1,
+std::string LogLine2(const TPvData &texts, std::int32_t id, const std::string &ansi1,
                      const std::string &ansi2) {
-  return Utf16ToUtf8(data.GetTextFmt2(id, Utf8Of(ansi1), Utf8Of(ansi2)));
+  return Utf16ToUtf8(texts.GetTextFmt2(id, AnsiToUtf8(ansi1), AnsiToUtf8(ansi2)));
 }
 
 // Deciphers the contents of one entry (the window at `offset` of `size` bytes) into the target.
@@ -59,23 +59,8 @@ std::string TargetRoot(const std::string &target, const std::string &path, const
   return ExtractFileDir(path);
 }
 
-void AddRoot(TPvInstall &install, const std::string &root) {
-  auto &roots = install.InstallRoots;
-  if (!root.empty() && !IsBelowAny(root, roots))
-    roots.push_back(root);
-}
-
 // What a file being installed is written as until it is whole.
 const char *const kPartialSuffix = ".eapack-partial";
-
-// Closes a file the run made and deletes it: what is left of one that cannot be finished.
-void Discard(TWinFile &file) noexcept {
-  try {
-    file.Close();
-    RemoveFile(file.FileName());
-  } catch (...) {
-  }
-}
 
 // The file a target is written as until it is whole, created new; one of that name is ours, left by
 // a run that was killed, and goes first. Its folder was made for an earlier file of the run and is
@@ -138,79 +123,6 @@ private:
   bool Same_ = true;
 };
 
-// Moves whole files over their targets on a second thread while the run deciphers the next file:
-// under Wine a rename costs about as much as creating the file. It holds one file at a time, and
-// the run takes each back, in order, before it reports the next file, so the log and the list of
-// installed items come out as if the run moved every file itself. The thread touches nothing but
-// the file in hand; the run's events stay on the calling thread. A thread costs Wine about a
-// megabyte, so a run of few files moves them itself, at once, the same way.
-class TBackgroundMover {
-public:
-  // A file that was handed over: its target, whether it is there now, whether it is listed for
-  // the uninstaller.
-  struct TResult {
-    std::string Target;
-    bool Moved = false;
-    bool Listed = false;
-  };
-
-  explicit TBackgroundMover(bool threaded) {
-    try {
-      if (threaded)
-        Worker_.emplace();
-    } catch (const EOSError &) {
-      // no thread to be had: the run moves its files itself
-    }
-  }
-
-  // Hands over a whole temporary file (opened WriteRenamable) to be moved over `target`; one that
-  // cannot be is removed. The one handed over before must have been taken back.
-  void Start(std::unique_ptr<TWinFile> file, const std::string &target, bool listed) {
-    File_ = std::move(file);
-    Result_ = TResult{target, false, listed};
-    InHand_ = true;
-    const auto move = [this] {
-      Result_.Moved = MoveOrRemove(*File_, Result_.Target);
-      File_.reset();
-    };
-    if (Worker_)
-      Worker_->Post(move);
-    else
-      move();
-  }
-
-  // Waits for the file in hand and gives its result; nothing when no file is in hand.
-  std::optional<TResult> Take() {
-    if (!InHand_)
-      return std::nullopt;
-    if (Worker_)
-      Worker_->Wait();
-    InHand_ = false;
-    return std::move(Result_);
-  }
-
-  // True while the file in hand goes to `target`.
-  bool Holds(const std::string &target) const { return InHand_ && Result_.Target == target; }
-
-private:
-  static bool MoveOrRemove(TWinFile &file, const std::string &target) noexcept {
-    try {
-      if (file.MoveOver(target)) {
-        file.Close();
-        return true;
-      }
-    } catch (...) {
-    }
-    Discard(file);
-    return false;
-  }
-
-  std::unique_ptr<TWinFile> File_;      // the worker's while a file is in hand
-  TResult Result_;                      // Moved is the worker's while a file is in hand
-  bool InHand_ = false;                 // handed over and not yet taken back
-  std::optional<TWorkerThread> Worker_; // last: goes first, finishing the file in hand
-};
-
 // Writes the entry's deciphered contents into the new file and sets its times. A file left
 // half-written by a failure is removed again.
 void WriteEntryFile(TStream &package, TWinFile &file, std::int32_t offset, std::int32_t size,
@@ -224,7 +136,7 @@ void WriteEntryFile(TStream &package, TWinFile &file, std::int32_t offset, std::
 // Extracts a program to run. The old file goes first and the new one is made new; it is then
 // reopened so that nobody may write or delete it until its process has started, and checked
 // against the package, since between writing and reopening someone else could have changed it.
-void ExtractProgram(TPvInstall &install, TStream &package, const TPvInstallExec &exec,
+void ExtractProgram(const TPvInstall &install, TStream &package, const TPvInstallExec &exec,
                     const std::string &path, std::optional<TWinFile> &held, const TChecksum *expected) {
   ForceDirectories(ExtractFileDir(path));
   if (const std::optional<std::uint32_t> attributes = FileAttributes(path)) {
@@ -257,17 +169,6 @@ void ExtractProgram(TPvInstall &install, TStream &package, const TPvInstallExec 
                         "it is not run");
 }
 
-// Takes back the file the mover holds: lists it for the uninstaller or warns that it could not be
-// written.
-void TakeMoved(TPvInstall &install, TBackgroundMover &mover) {
-  if (const std::optional<TBackgroundMover::TResult> result = mover.Take()) {
-    if (!result->Moved)
-      install.Warn(LogLine(install, txtLogOverwriteFailed, result->Target));
-    else if (result->Listed)
-      install.InstalledItems.push_back({result->Target, kItemFile});
-  }
-}
-
 // From this many file entries on, files are moved into place on a second thread.
 constexpr std::size_t kThreadedFiles = 64;
 
@@ -275,17 +176,140 @@ constexpr std::size_t kThreadedFiles = 64;
 // a smaller one is written first, while the file before it is moved into place.
 constexpr std::int32_t kLineFirstSize = 1 << 20;
 
+} // namespace
+
+// --- programs ---
+
+void RunPrograms(const TPvInstall &install, TRunReport &report, TStream &package, const TPlaceholders &table,
+                 int moment) {
+  for (const auto &entry : install.Execs) {
+    const TPvInstallExec &exec = *entry;
+    if (exec.RunAt != moment)
+      continue;
+    const std::string path = ExpandPlaceholders(exec.Target, table, AnsiLeadBytes());
+    std::optional<TWinFile> held;
+    if (!exec.UseExisting)
+      ExtractProgram(install, package, exec, path, held,
+                     EntryChecksum(install, install.Files.size() +
+                                                static_cast<std::size_t>(&entry - install.Execs.data())));
+    if (!FileExists(path)) {
+      report.Progress(LogLine(install, txtLogExecuteMissing, exec.Caption), 1);
+      continue;
+    }
+    report.Progress(LogLine(install, txtLogExecute, exec.Caption), 1);
+    std::optional<TProcess> process = TProcess::Start(path, "x " + exec.Parameters, ExtractFileDir(path));
+    held.reset();
+    if (process)
+      process->WaitPumping(ProcessPendingMessages, 200);
+  }
+}
+
+void RunProgramsAt(const TPvInstall &install, TRunReport &report, int moment) {
+  TWinFile package(install.FileName, TFileAccess::Read, kShareRead | kShareWrite,
+                   TFileCreation::OpenExisting);
+  TPlaceholders table;
+  GetPlaceholders(table, install.ProductName);
+  RunPrograms(install, report, package, table, moment);
+}
+
+// --- the run ---
+
+TInstallRun::TInstallRun(TPvInstall &install, TRunReport &report, std::vector<std::string> terminalFolders)
+    : Install_(install), Report_(report), TerminalFolders_(std::move(terminalFolders)) {}
+
+void TInstallRun::Execute() {
+  const TPvInstall &install = Install_;
+  // The name makes the program folder, the Start-menu folder and the uninstall entry; without it
+  // files would land in the Program Files and Start-menu folders themselves.
+  if (install.ProductName.empty())
+    throw EInstallError("The package names no product, so it has no program folder: nothing was installed");
+
+  Report_.ProgressPos = 0;
+  Report_.Warnings = 0;
+  Report_.ProgressMax = InstallProgressMax(install, TerminalFolders_.size());
+  InstalledItems_.clear();
+  InstallRoots_.clear();
+  ProgramFolder_ = eapack::ProgramFolder(install.ProductName);
+  StartMenuFolder_ = eapack::StartMenuFolder(install.ProductName);
+  InstalledItems_.push_back({ProgramFolder_, kItemFolder});
+  InstalledItems_.push_back({StartMenuFolder_, kItemFolder});
+  AddRoot(ProgramFolder_);
+  AddRoot(StartMenuFolder_);
+  {
+    TWinFile package(install.FileName, TFileAccess::Read, kShareRead | kShareWrite,
+                     TFileCreation::OpenExisting);
+    TPlaceholders table;
+    GetPlaceholders(table, install.ProductName);
+    RunPrograms(install, Report_, package, table, kRunBeforeFiles);
+    InstallFiles(package, table);
+    RunPrograms(install, Report_, package, table, kRunAfterFiles);
+  }
+  OverrideTerminalSettings();
+  WriteDocumentsAndLinks();
+  CreateUninstaller(ProgramFolder_ + "\\Uninstall.exe", StartMenuFolder_ + "\\Uninstall.lnk");
+  Report_.Progress(LogLine(install, txtLogDone), 1);
+}
+
+void TInstallRun::AddRoot(const std::string &root) {
+  if (!root.empty() && !IsBelowAny(root, InstallRoots_))
+    InstallRoots_.push_back(root);
+}
+
+void TInstallRun::InstallFiles(TStream &package, TPlaceholders &table) {
+  const TPvInstall &install = Install_;
+  const std::vector<TDataFolder> dataFolders = ListDataFolders();
+  // Files come folder by folder: each folder is made once, not looked up again for every file.
+  std::string madeFolder;
+  TBackgroundMover mover(install.Files.size() >= kThreadedFiles);
+  try {
+    for (std::size_t t = 0; t < TerminalFolders_.size(); ++t) {
+      const std::string &terminal = TerminalFolders_[t];
+      table.Set(kPhMetaTrader, terminal);
+      table.Set(kPhVsMetaTrader, VirtualStorePath(terminal));
+      table.Set(kPhMt4Data, DataFolderOf(terminal, dataFolders));
+      for (const auto &entry : install.Files) {
+        if (t > 0 && !TargetFollowsTerminal(entry->Target))
+          continue; // written once, with the first terminal
+        const std::string path = ExpandPlaceholders(entry->Target, table, AnsiLeadBytes());
+        AddRoot(TargetRoot(entry->Target, path, table));
+        const std::string folder = ExtractFileDir(path);
+        if (folder.empty())
+          throw EInstallError("The target " + Quoted(path) + " of the package names no folder");
+        if (folder != madeFolder) {
+          ForceDirectories(folder);
+          madeFolder = folder;
+        }
+        InstallFile(package, *entry, path,
+                    EntryChecksum(install, static_cast<std::size_t>(&entry - install.Files.data())), mover);
+        if (!entry->Shortcut.empty()) {
+          TakeMoved(mover); // the shortcut's target in place first
+          WriteFileShortcut(StartMenuFolder_ + "\\" + entry->Shortcut + ".lnk", path);
+        }
+      }
+    }
+    TakeMoved(mover);
+  } catch (...) {
+    // The file in hand is still moved into place (and listed) or removed before the run ends.
+    try {
+      TakeMoved(mover);
+    } catch (...) {
+    }
+    throw;
+  }
+}
+
 // Writes one file entry: into a temporary file beside the target, handed to the mover when whole.
-void InstallFile(TPvInstall &install, TStream &package, const TPvInstallFile &entry, const std::string &path,
-                 const TChecksum *expected, TBackgroundMover &mover) {
+void TInstallRun::InstallFile(TStream &package, const TPvInstallFile &entry, const std::string &path,
+                              const TChecksum *expected, TBackgroundMover &mover) {
+  const TPvInstall &install = Install_;
   // The same target again: the earlier copy must be in place, and its temporary name free.
   if (mover.Holds(path))
-    TakeMoved(install, mover);
+    TakeMoved(mover);
   if (entry.KeepNewer) {
     const std::optional<std::uint64_t> existing = FileExists(path) ? ListedLastWriteTime(path) : std::nullopt;
     if (!ShouldWriteFile(true, existing ? &*existing : nullptr, entry.Modified)) {
-      TakeMoved(install, mover);
-      install.Progress(LogLine2(install, txtLogSkipNewer, ExtractFileName(path), path), 1);
+      TakeMoved(mover);
+      Report_.Progress(LogLine2(install, txtLogSkipNewer, ExtractFileName(path), path), 1);
       return;
     }
   }
@@ -293,8 +317,8 @@ void InstallFile(TPvInstall &install, TStream &package, const TPvInstallFile &en
   const auto showLine = [&] {
     if (lineShown)
       return;
-    TakeMoved(install, mover);
-    install.Progress(LogLine(install, txtLogCopy, path), 1);
+    TakeMoved(mover);
+    Report_.Progress(LogLine(install, txtLogCopy, path), 1);
     lineShown = true;
   };
   if (entry.DataSize > kLineFirstSize)
@@ -327,136 +351,47 @@ void InstallFile(TPvInstall &install, TStream &package, const TPvInstallFile &en
   }
   showLine();
   if (!whole) {
-    install.Warn(LogLine(install, txtLogOverwriteFailed, path));
+    Report_.Warn(LogLine(install, txtLogOverwriteFailed, path));
     return;
   }
-  mover.Start(std::move(whole), path, !entry.KeepOnUninstall);
+  Settle(mover.Start(std::move(whole), path, !entry.KeepOnUninstall));
 }
 
-} // namespace
+void TInstallRun::TakeMoved(TBackgroundMover &mover) { Settle(mover.Take()); }
 
-// --- programs ---
-
-void RunPrograms(TPvInstall &install, TStream &package, const TPlaceholders &table, int moment) {
-  for (const auto &entry : install.Execs) {
-    const TPvInstallExec &exec = *entry;
-    if (exec.RunAt != moment)
-      continue;
-    const std::string path = ExpandPlaceholders(exec.Target, table, AnsiLeadBytes());
-    std::optional<TWinFile> held;
-    if (!exec.UseExisting)
-      ExtractProgram(install, package, exec, path, held,
-                     EntryChecksum(install, install.Files.size() +
-                                                static_cast<std::size_t>(&entry - install.Execs.data())));
-    if (!FileExists(path)) {
-      install.Progress(LogLine(install, txtLogExecuteMissing, exec.Caption), 1);
-      continue;
-    }
-    install.Progress(LogLine(install, txtLogExecute, exec.Caption), 1);
-    std::optional<TProcess> process = TProcess::Start(path, "x " + exec.Parameters, ExtractFileDir(path));
-    held.reset();
-    if (process)
-      process->WaitPumping(ProcessPendingMessages, 200);
-  }
-}
-
-void RunProgramsAt(TPvInstall &install, int moment) {
-  TWinFile package(install.FileName, TFileAccess::Read, kShareRead | kShareWrite,
-                   TFileCreation::OpenExisting);
-  TPlaceholders table;
-  GetPlaceholders(table, install.ProductName);
-  RunPrograms(install, package, table, moment);
-}
-
-// --- the run ---
-
-TInstallRun::TInstallRun(TPvInstall &install) : Install_(install) {}
-
-void TInstallRun::Execute() {
-  TPvInstall &install = Install_;
-  // The name makes the program folder, the Start-menu folder and the uninstall entry; without it
-  // files would land in the Program Files and Start-menu folders themselves.
-  if (install.ProductName.empty())
-    throw EInstallError("The package names no product, so it has no program folder: nothing was installed");
-
-  install.ProgressPos = 0;
-  install.Warnings = 0;
-  install.ProgressMax = InstallProgressMax(install);
-  ProgramFolder_ = eapack::ProgramFolder(install.ProductName);
-  StartMenuFolder_ = eapack::StartMenuFolder(install.ProductName);
-  install.InstalledItems.push_back({ProgramFolder_, kItemFolder});
-  install.InstalledItems.push_back({StartMenuFolder_, kItemFolder});
-  AddRoot(install, ProgramFolder_);
-  AddRoot(install, StartMenuFolder_);
-  {
-    TWinFile package(install.FileName, TFileAccess::Read, kShareRead | kShareWrite,
-                     TFileCreation::OpenExisting);
-    TPlaceholders table;
-    GetPlaceholders(table, install.ProductName);
-    RunPrograms(install, package, table, kRunBeforeFiles);
-    InstallFiles(package, table);
-    RunPrograms(install, package, table, kRunAfterFiles);
-  }
-  OverrideTerminalSettings();
-  WriteDocumentsAndLinks();
-  CreateUninstaller(ProgramFolder_ + "\\Uninstall.exe", StartMenuFolder_ + "\\Uninstall.lnk");
-  install.Progress(LogLine(install, txtLogDone), 1);
-}
-
-void TInstallRun::InstallFiles(TStream &package, TPlaceholders &table) {
-  TPvInstall &install = Install_;
-  const std::vector<TDataFolder> dataFolders = ListDataFolders();
-  // Files come folder by folder: each folder is made once, not looked up again for every file.
-  std::string madeFolder;
-  TBackgroundMover mover(install.Files.size() >= kThreadedFiles);
-  try {
-    for (std::size_t t = 0; t < install.TerminalFolders.size(); ++t) {
-      const std::string &terminal = install.TerminalFolders[t];
-      table.Set(kPhMetaTrader, terminal);
-      table.Set(kPhVsMetaTrader, VirtualStorePath(terminal));
-      table.Set(kPhMt4Data, DataFolderOf(terminal, dataFolders));
-      for (const auto &entry : install.Files) {
-        if (t > 0 && !TargetFollowsTerminal(entry->Target))
-          continue; // written once, with the first terminal
-        const std::string path = ExpandPlaceholders(entry->Target, table, AnsiLeadBytes());
-        AddRoot(install, TargetRoot(entry->Target, path, table));
-        const std::string folder = ExtractFileDir(path);
-        if (folder.empty())
-          throw EInstallError("The target " + Quoted(path) + " of the package names no folder");
-        if (folder != madeFolder) {
-          ForceDirectories(folder);
-          madeFolder = folder;
-        }
-        InstallFile(install, package, *entry, path,
-                    EntryChecksum(install, static_cast<std::size_t>(&entry - install.Files.data())), mover);
-        if (!entry->Shortcut.empty()) {
-          TakeMoved(install, mover); // the shortcut's target in place first
-          WriteFileShortcut(StartMenuFolder_ + "\\" + entry->Shortcut + ".lnk", path);
-        }
-      }
-    }
-    TakeMoved(install, mover);
-  } catch (...) {
-    // The file in hand is still moved into place (and listed) or removed before the run ends.
-    try {
-      TakeMoved(install, mover);
-    } catch (...) {
-    }
-    throw;
-  }
+void TInstallRun::Settle(const std::optional<TMovedFile> &moved) {
+  if (!moved)
+    return;
+  if (!moved->Moved)
+    Report_.Warn(LogLine(Install_, txtLogOverwriteFailed, moved->Target));
+  else if (moved->Listed)
+    InstalledItems_.push_back({moved->Target, kItemFile});
 }
 
 void TInstallRun::OverrideTerminalSettings() {
   TPvInstall &install = Install_;
   if (install.SettingsOverride.empty())
     return;
-  for (const std::string &terminal : install.TerminalFolders) {
-    install.Progress(LogLine(install, txtLogOverrideSettings, terminal), 1);
+  for (const std::string &terminal : TerminalFolders_) {
+    Report_.Progress(LogLine(install, txtLogOverrideSettings, terminal), 1);
     OverrideSettings(install.SettingsOverride, terminal);
   }
 }
 
-// WriteFileShortcut and WriteDocumentsAndLinks are in DocumentsWin.cpp, CreateUninstaller in
-// UninstallerWin.cpp.
+// --- the closing steps ---
+
+void TInstallRun::WriteFileShortcut(const std::string &linkPath, const std::string &targetPath) {
+  WriteShortcut(linkPath, targetPath);
+  InstalledItems_.push_back({linkPath, kItemFile});
+}
+
+void TInstallRun::WriteDocumentsAndLinks() {
+  WriteDocuments(Install_, Report_, InstalledItems_, ProgramFolder_, StartMenuFolder_);
+  WriteWebLinks(Install_, Report_, InstalledItems_, StartMenuFolder_);
+}
+
+void TInstallRun::CreateUninstaller(const std::string &executablePath, const std::string &linkPath) {
+  eapack::CreateUninstaller(Install_, Report_, InstalledItems_, InstallRoots_, executablePath, linkPath);
+}
 
 } // namespace eapack

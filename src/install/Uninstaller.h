@@ -4,10 +4,13 @@
 #include <bitset>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace eapack {
 
 class TPvInstall;
+class TRunReport;
+struct TInstalledItem;
 
 // The key of the Windows list of installed programs, below HKEY_LOCAL_MACHINE.
 inline const char *const kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
@@ -25,9 +28,12 @@ std::string UninstallCommand(const std::string &executablePath);
 // --- Windows ---
 
 // Writes executablePath (a copy of the program part of install.FileName followed by the uninstall
-// data) through a temporary file beside it, enters the product in the list of installed programs
-// and writes the uninstaller's shortcut at linkPath, which is recorded first.
-void CreateUninstaller(TPvInstall &install, const std::string &executablePath, const std::string &linkPath);
+// data of `items` and `roots`) through a temporary file beside it, enters the product in the list of
+// installed programs and writes the uninstaller's shortcut at linkPath, which is added to `items`
+// first. Reports its steps through `report`; an uninstaller that cannot be written is a diagnostic.
+void CreateUninstaller(const TPvInstall &install, TRunReport &report, std::vector<TInstalledItem> &items,
+                       const std::vector<std::string> &roots, const std::string &executablePath,
+                       const std::string &linkPath);
 
 // Enters the product in the list of installed programs: DisplayName, UninstallString (quoted),
 // DisplayIcon and QuietUninstallString (quoted, then " /S"). Writes nothing for a product name that

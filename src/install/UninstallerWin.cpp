@@ -1,7 +1,7 @@
 #include "core/ScopeGuard.h"
 #include "core/Utf.h"
 #include "install/Documents.h"
-#include "install/InstallRun.h"
+#include "install/RunReport.h"
 #include "install/SysFolders.h"
 #include "install/Uninstaller.h"
 #include "package/PvClasses.h"
@@ -16,7 +16,7 @@ namespace eapack {
 
 namespace {
 
-std::string LogLine(const TPvData &data, std::int32_t id) { return Utf16ToUtf8(data.GetText(id)); }
+std::string LogLine(const TPvData &texts, std::int32_t id) { return Utf16ToUtf8(texts.GetText(id)); }
 
 // The path with its extension (the part after the last dot of the name) replaced.
 std::string ChangeExtension(const std::string &path, const std::string &extension) {
@@ -28,7 +28,8 @@ std::string ChangeExtension(const std::string &path, const std::string &extensio
 
 // The program part of the source (its first n bytes, n read at offset 136) followed by the
 // uninstall data, written to the temporary file.
-void WriteUninstallerFile(const TPvInstall &install, const std::string &temporaryPath) {
+void WriteUninstallerFile(const TPvInstall &install, const std::vector<TInstalledItem> &items,
+                          const std::vector<std::string> &roots, const std::string &temporaryPath) {
   TWinFile source(install.FileName, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting);
   const std::int64_t stubLength = ReadStartOffset(source);
   if (stubLength < kStartOffsetPosition + 4 || stubLength > source.GetSize())
@@ -37,7 +38,7 @@ void WriteUninstallerFile(const TPvInstall &install, const std::string &temporar
   TWinFile target(temporaryPath, TFileAccess::ReadWrite, kShareRead, TFileCreation::CreateAlways);
   source.Seek(0, TSeekOrigin::Beginning);
   target.CopyFrom(source, stubLength);
-  AppendUninstallData(install, target);
+  AppendUninstallData(install, items, roots, target);
 }
 
 } // namespace
@@ -55,11 +56,13 @@ bool RegisterUninstaller(const std::string &productName, const std::string &exec
   return true;
 }
 
-void CreateUninstaller(TPvInstall &install, const std::string &executablePath, const std::string &linkPath) {
+void CreateUninstaller(const TPvInstall &install, TRunReport &report, std::vector<TInstalledItem> &items,
+                       const std::vector<std::string> &roots, const std::string &executablePath,
+                       const std::string &linkPath) {
   // The shortcut is recorded before the data are written, so that the uninstaller removes it too;
   // the uninstaller itself is removed by the self-removal batch.
-  install.InstalledItems.push_back({linkPath, kItemFile});
-  install.Progress(LogLine(install, txtLogCreateUninstaller), 1);
+  items.push_back({linkPath, kItemFile});
+  report.Progress(LogLine(install, txtLogCreateUninstaller), 1);
 
   // A failure here leaves the uninstaller as it was and the run goes on: an older Uninstall.exe
   // that is running stays in place, with the temporary file beside it.
@@ -68,7 +71,7 @@ void CreateUninstaller(TPvInstall &install, const std::string &executablePath, c
     const std::string temporaryPath = ChangeExtension(executablePath, ".tmp");
     {
       TScopeGuard removeTemporary([&] { RemoveFile(temporaryPath); }); // not half a program beside it
-      WriteUninstallerFile(install, temporaryPath);
+      WriteUninstallerFile(install, items, roots, temporaryPath);
       removeTemporary.Release();
     }
     if (FileExists(executablePath)) {
@@ -78,19 +81,13 @@ void CreateUninstaller(TPvInstall &install, const std::string &executablePath, c
     if (!RenameFile(temporaryPath, executablePath))
       throw Exception("Cannot rename " + Quoted(temporaryPath) + " to " + Quoted(executablePath));
   } catch (const Exception &e) {
-    install.Diagnose("The uninstaller " + Quoted(executablePath) + " was not written: " + e.what());
+    report.Diagnose("The uninstaller " + Quoted(executablePath) + " was not written: " + e.what());
   }
 
-  install.Progress(LogLine(install, txtLogRegisterUninstaller), 1);
+  report.Progress(LogLine(install, txtLogRegisterUninstaller), 1);
   RegisterUninstaller(install.ProductName, executablePath);
 
   WriteShortcut(linkPath, executablePath);
-}
-
-// --- the install run's step ---
-
-void TInstallRun::CreateUninstaller(const std::string &executablePath, const std::string &linkPath) {
-  eapack::CreateUninstaller(Install_, executablePath, linkPath);
 }
 
 } // namespace eapack

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,13 +105,13 @@ struct TPvInstallExec {
   std::int32_t DataOffset = 0;
 };
 
-// Kinds of the lines of InstalledItems.
+// Kinds of the lines of the uninstall data's list of installed items.
 enum : std::int32_t {
   kItemFile = 0, // a file or a link
   kItemFolder = 1,
 };
 
-// One line of InstalledItems: something the installation made and the uninstaller removes.
+// One installed item: something the installation made and the uninstaller removes.
 struct TInstalledItem {
   std::string Path;
   std::int32_t Flag = kItemFile;
@@ -120,17 +119,10 @@ struct TInstalledItem {
   bool operator==(const TInstalledItem &) const = default;
 };
 
-// Windows' MulDiv: a * b / c with a 64-bit intermediate, rounded half away from zero; -1 when c is 0
-// or the result does not fit.
-std::int32_t MulDivRounded(std::int32_t a, std::int32_t b, std::int32_t c);
-
 // The product data of the installer and of the uninstaller. The install and uninstall runs that
-// use it belong to the engine (TInstallRun, TUninstallRun).
+// use it, and what they report, belong to the engine (TInstallRun, TUninstallRun, TRunReport).
 class TPvData : public TPvProduct {
 public:
-  using TProgressEvent =
-      std::function<void(TPvData &sender, const std::string &message, std::int32_t percent)>;
-
   TPvData() = default;
   TPvData(const TPvData &) = delete;
   TPvData &operator=(const TPvData &) = delete;
@@ -142,13 +134,6 @@ public:
 
   // Loads from a file; FileName is set only when loading succeeded.
   void LoadFromFile(const std::string &path);
-  // Counts `steps` (which may be 0) and reports the message with the percentage done.
-  void Progress(const std::string &message, std::int32_t steps);
-  // A file that could not be written or removed: a log line that counts no step, and a warning.
-  void Warn(const std::string &message);
-  // A failure that the run passes over without telling the user: kept in Diagnostics and reported
-  // through OnDiagnostic, for logs.
-  void Diagnose(const std::string &message);
 
   std::u16string GetText(std::int32_t id) const { return Translations.GetText(id); }
   std::u16string GetTextFmt(std::int32_t id, const std::string &a1) const {
@@ -159,23 +144,16 @@ public:
   }
 
   std::string FileName;
-  std::int32_t ProgressPos = 0;
-  std::int32_t ProgressMax = 0;
   TJpegPicture Banner;
   TPvTrans Translations;
-  TProgressEvent OnProgress;
-  std::function<void(TPvData &sender, const std::string &message)> OnDiagnostic;
-  std::vector<std::string> Diagnostics;
-  std::int32_t Warnings = 0; // Warn() calls of the last run
 };
 
-// The installer's data object: the package and the state of an install run.
+// The installer's data object: the package.
 class TPvInstall : public TPvData {
 public:
   TPvInstall() = default;
   ~TPvInstall() override = default;
 
-  // Keeps InstalledItems, InstallRoots and TerminalFolders.
   void Clear() override;
   // The package reader.
   void LoadFromStream(TStream &stream) override;
@@ -183,13 +161,8 @@ public:
   TPvInstallFile &AddFile();
   TPvInstallExec &AddExec();
 
-  std::vector<TInstalledItem> InstalledItems;
-  // The folders the run wrote below (the expansions of the targets' placeholders, the program and
-  // Start-menu folders), each once; the uninstaller removes nothing outside them.
-  std::vector<std::string> InstallRoots;
   std::vector<std::unique_ptr<TPvInstallFile>> Files;
   std::vector<std::unique_ptr<TPvInstallExec>> Execs;
-  std::vector<std::string> TerminalFolders;
   std::string SettingsOverride;
   std::string LicenseText;
   std::string InfoText;

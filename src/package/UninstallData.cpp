@@ -9,20 +9,21 @@
 
 namespace eapack {
 
-void WriteUninstallData(const TPvInstall &install, TStream &stream) {
+void WriteUninstallData(const TPvData &product, const std::vector<TInstalledItem> &items,
+                        const std::vector<std::string> &roots, TStream &stream) {
   const std::int64_t start = stream.GetPosition();
   TTagStreamAdapter adapter(stream);
   adapter.WriteMagic(kUninstallMagic);
-  WriteProductFields(adapter, install);
-  if (!install.Banner.Empty()) {
+  WriteProductFields(adapter, product);
+  if (!product.Banner.Empty()) {
     // The banner came from a package, whose lengths are 32-bit.
-    TMemoryStream image(install.Banner.FileImage());
+    TMemoryStream image(product.Banner.FileImage());
     adapter.WriteStream(kUnTagBanner, image, static_cast<std::int32_t>(image.GetSize()));
   }
-  for (const TInstalledItem &item : install.InstalledItems)
+  for (const TInstalledItem &item : items)
     WriteScrambled(adapter, item.IsFolder() ? kUnTagFolder : kUnTagFile, item.Path);
-  for (std::int32_t i = 0; i < install.Translations.Count(); ++i) {
-    const TPvTransItem &item = install.Translations.Items(i);
+  for (std::int32_t i = 0; i < product.Translations.Count(); ++i) {
+    const TPvTransItem &item = product.Translations.Items(i);
     adapter.BeginGroup(kUnTagTranslation);
     // A translation read without an id stays without one, so that it still matches no text.
     if (item.Id)
@@ -31,7 +32,7 @@ void WriteUninstallData(const TPvInstall &install, TStream &stream) {
     adapter.EndGroup();
   }
   adapter.BeginGroup(kUnTagIntegrity);
-  for (const std::string &root : install.InstallRoots)
+  for (const std::string &root : roots)
     WriteScrambled(adapter, kUnIntegrityRoot, root);
   // Over the data from the magic up to this field; written data sit in one file, so the stream
   // reads them back.
@@ -60,11 +61,12 @@ bool IsBelowAny(const std::string &path, const std::vector<std::string> &roots) 
   return false;
 }
 
-void AppendUninstallData(const TPvInstall &install, TStream &stream) {
+void AppendUninstallData(const TPvData &product, const std::vector<TInstalledItem> &items,
+                         const std::vector<std::string> &roots, TStream &stream) {
   const std::int64_t start = stream.GetPosition();
   if (start > INT32_MAX)
     throw EWriteError("Cannot append the uninstall data: the program part is larger than 2 GiB");
-  WriteUninstallData(install, stream);
+  WriteUninstallData(product, items, roots, stream);
   WriteStartOffset(stream, start);
 }
 

@@ -34,12 +34,15 @@ enum : std::int32_t {
 // ASCII letters, as Windows compares paths; a trailing backslash of a root does not count).
 bool IsBelowAny(const std::string &path, const std::vector<std::string> &roots);
 
-// Writes the magic and the fields at the stream's position: the product fields, the banner, one
-// field per line of InstalledItems in its order, and the translations. The list is not closed by
-// an end marker; the data end with the file.
-void WriteUninstallData(const TPvInstall &install, TStream &stream);
+// Writes the magic and the fields at the stream's position: the product fields and the banner of
+// `product`, one field per installed item in its order, the translations, and the integrity group
+// with the folders the installation wrote below (`roots`). The list is not closed by an end marker;
+// the data end with the file.
+void WriteUninstallData(const TPvData &product, const std::vector<TInstalledItem> &items,
+                        const std::vector<std::string> &roots, TStream &stream);
 // Writes the uninstall data at the stream's position p and stores p at offset 136.
-void AppendUninstallData(const TPvInstall &install, TStream &stream);
+void AppendUninstallData(const TPvData &product, const std::vector<TInstalledItem> &items,
+                         const std::vector<std::string> &roots, TStream &stream);
 // Reads the fields at the stream's position into the object (which the caller has cleared). A
 // wrong magic reads nothing. A field whose length runs past the data ends the reading, keeping
 // what was read before; a banner that runs past the data or is no JPEG picture raises.

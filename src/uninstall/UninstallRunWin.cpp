@@ -15,41 +15,42 @@ namespace eapack {
 namespace {
 
 // A progress line: the text of the id with %1 filled by an ANSI path, as UTF-8.
-std::string LogLine(const TPvData &data, std::int32_t id, const std::string &ansiPath = {}) {
-  return Utf16ToUtf8(data.GetTextFmt(id, WideToUtf8(AnsiToWide(ansiPath))));
+std::string LogLine(const TPvData &texts, std::int32_t id, const std::string &ansiPath = {}) {
+  return Utf16ToUtf8(texts.GetTextFmt(id, AnsiToUtf8(ansiPath)));
 }
 
 } // namespace
 
 void TUninstallRun::Execute() {
-  TPvUninstall &u = Uninstall_;
-  u.ProgressPos = 0;
-  u.Warnings = 0;
-  u.ProgressMax = static_cast<std::int32_t>(u.FilesToRemove.size() + u.FoldersToRemove.size() + 1);
+  const TPvUninstall &u = Uninstall_;
+  TRunReport &report = Report_;
+  report.ProgressPos = 0;
+  report.Warnings = 0;
+  report.ProgressMax = static_cast<std::int32_t>(u.FilesToRemove.size() + u.FoldersToRemove.size() + 1);
 
   // Data that name the folders the installation wrote below delete nothing outside them.
   auto outside = [&u](const std::string &path) { return u.HasIntegrity && !IsBelowAny(path, u.Roots); };
   for (const std::string &file : u.FilesToRemove) {
-    u.Progress(LogLine(u, txtLogDelete, file), 1);
+    report.Progress(LogLine(u, txtLogDelete, file), 1);
     if (outside(file)) {
-      u.Diagnose("Not deleted, it lies outside the folders the installation wrote to: " + file);
-      u.Warn(LogLine(u, txtLogDeleteFailed, file));
+      report.Diagnose("Not deleted, it lies outside the folders the installation wrote to: " + file);
+      report.Warn(LogLine(u, txtLogDeleteFailed, file));
       continue;
     }
     // Missing, read-only or in use: the file stays and the run goes on.
     if (!RemoveFile(file))
-      u.Warn(LogLine(u, txtLogDeleteFailed, file));
+      report.Warn(LogLine(u, txtLogDeleteFailed, file));
   }
   for (const std::string &folder : u.FoldersToRemove) {
-    u.Progress(LogLine(u, txtLogRemoveFolder, folder), 1);
+    report.Progress(LogLine(u, txtLogRemoveFolder, folder), 1);
     if (outside(folder)) {
-      u.Diagnose("Not removed, it lies outside the folders the installation wrote to: " + folder);
+      report.Diagnose("Not removed, it lies outside the folders the installation wrote to: " + folder);
       continue;
     }
     RemoveFolder(folder); // only an empty folder goes; one with files of the user's stays
   }
 
-  u.Progress(LogLine(u, txtLogUnregister), 1);
+  report.Progress(LogLine(u, txtLogUnregister), 1);
   // Without a usable product name the key would be the list of installed programs itself, or
   // another program's entry: nothing is deleted then.
   if (const auto key = UninstallKeyPath(u.ProductName, AnsiLeadBytes())) {
@@ -57,10 +58,11 @@ void TUninstallRun::Execute() {
       DeleteKeyTree(TRegRoot::LocalMachine, *key);
     } catch (const ERegistryError &e) {
       // Best effort, like the folders: the entry may have gone already or be out of reach.
-      u.Diagnose(std::string("The entry in the list of installed programs was not removed: ") + e.what());
+      report.Diagnose(std::string("The entry in the list of installed programs was not removed: ") +
+                      e.what());
     }
   }
-  u.Progress(LogLine(u, txtLogUnDone), 1);
+  report.Progress(LogLine(u, txtLogUnDone), 1);
 }
 
 } // namespace eapack

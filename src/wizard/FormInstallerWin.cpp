@@ -69,7 +69,7 @@ TFormInstaller::~TFormInstaller() {
   // The programs of the wizard's end run however it ends: finished, cancelled or closed.
   if (Installer && Started_) {
     try {
-      RunProgramsAt(*Installer, kRunAtDestroy);
+      RunProgramsAt(*Installer, Report_, kRunAtDestroy);
     } catch (const std::exception &e) {
       ShowError(nullptr, MessageOf(e));
     }
@@ -265,7 +265,7 @@ void TFormInstaller::SetupInstallMode() {
     RichNews->Load(Installer->NewsText);
   Flow_ = TWizardFlow::Install(*Installer);
   Started_ = true;
-  RunProgramsAt(*Installer, kRunAtSetUp);
+  RunProgramsAt(*Installer, Report_, kRunAtSetUp);
 }
 
 void TFormInstaller::SetupUninstallMode() {
@@ -393,7 +393,7 @@ void TFormInstaller::Apply(const TWizardStep &step) {
     Apply(Flow_.RunFailed());
     return;
   }
-  ExitCode_ = Data().Warnings > 0 ? kExitWarnings : kExitDone;
+  ExitCode_ = Report_.Warnings > 0 ? kExitWarnings : kExitDone;
   if (Log_)
     Log_->Line(LogOutcome(static_cast<TExitCode>(ExitCode_)));
   Apply(Flow_.RunEnded());
@@ -460,24 +460,25 @@ void TFormInstaller::FillReadySummary() {
 
 void TFormInstaller::RunInstall() {
   ComboRun->Clear();
+  std::vector<std::string> terminals;
   for (std::size_t i = 0; i < TerminalPaths_.size(); ++i) {
     if (!ListMetaTrader->Checked(i))
       continue;
-    Installer->TerminalFolders.push_back(TerminalPaths_[i]);
+    terminals.push_back(TerminalPaths_[i]);
     if (HoldsTerminal(TerminalPaths_[i]))
       ComboRun->Add(AnsiToWide(TerminalPaths_[i]));
   }
-  Installer->OnProgress = [this](TPvData &, const std::string &message, std::int32_t percent) {
+  Report_.OnProgress = [this](const std::string &message, std::int32_t percent) {
     ProgressHandler(message, percent);
   };
-  Installer->OnDiagnostic = [this](TPvData &, const std::string &message) {
+  Report_.OnDiagnostic = [this](const std::string &message) {
     if (Log_)
       Log_->Line("Note: " + Utf8OfAnsi(message));
   };
   {
     // The window paints and answers the system during the run, but acts on no input.
     TMainWindow::TInputBlock block(*Window_);
-    TInstallRun(*Installer).Execute();
+    TInstallRun(*Installer, Report_, terminals).Execute();
   }
   ProgressBar1->SetPosition(100);
   if (ComboRun->Count() > 0) {
@@ -491,16 +492,16 @@ void TFormInstaller::RunInstall() {
 }
 
 void TFormInstaller::RunUninstall() {
-  Uninstaller->OnProgress = [this](TPvData &, const std::string &message, std::int32_t percent) {
+  Report_.OnProgress = [this](const std::string &message, std::int32_t percent) {
     ProgressHandler(message, percent);
   };
-  Uninstaller->OnDiagnostic = [this](TPvData &, const std::string &message) {
+  Report_.OnDiagnostic = [this](const std::string &message) {
     if (Log_)
       Log_->Line("Note: " + Utf8OfAnsi(message));
   };
   {
     TMainWindow::TInputBlock block(*Window_);
-    TUninstallRun(*Uninstaller).Execute();
+    TUninstallRun(*Uninstaller, Report_).Execute();
   }
   ProgressBar1->SetPosition(100);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "install/RunReport.h"
 #include "linklabel/UniLinkLabelWin.h"
 #include "package/PvClasses.h"
 #include "package/PvUninstall.h"
@@ -73,6 +74,7 @@ private:
   bool Started_ = false;
   std::unique_ptr<TPvInstall> Installer;
   std::unique_ptr<TPvUninstall> Uninstaller;
+  TRunReport Report_;                       // of the run and of the programs run outside it
   std::unique_ptr<TWinFile> TemporaryCopy_; // held while the data are read from it
   TWizardFlow Flow_;
   std::vector<std::string> TerminalPaths_; // the entries of ListMetaTrader, ANSI

@@ -4,6 +4,7 @@
 
 #include "core/Utf.h"
 #include "install/InstallRun.h"
+#include "install/RunReport.h"
 #include "install/SysFolders.h"
 #include "package/PvClasses.h"
 #include "package/PvUninstall.h"
@@ -90,27 +91,28 @@ TExitCode RunSilent(const std::vector<std::string> &terminals, const std::string
   if (TerminalRunning())
     return end(kExitTerminalRunning);
 
-  data->OnProgress = [&](TPvData &, const std::string &message, std::int32_t) { write(message); };
-  data->OnDiagnostic = [&](TPvData &, const std::string &message) { write("Note: " + Utf8OfAnsi(message)); };
+  TRunReport report;
+  report.OnProgress = [&](const std::string &message, std::int32_t) { write(message); };
+  report.OnDiagnostic = [&](const std::string &message) { write("Note: " + Utf8OfAnsi(message)); };
   try {
     if (uninstaller) {
-      TUninstallRun(*uninstaller).Execute();
+      TUninstallRun(*uninstaller, report).Execute();
       ScheduleSelfDelete(executablePath, true);
     } else {
-      RunProgramsAt(*installer, kRunAtSetUp);
-      installer->TerminalFolders = terminals.empty() ? ScannedTerminalFolders() : terminals;
+      RunProgramsAt(*installer, report, kRunAtSetUp);
+      std::vector<std::string> folders = terminals.empty() ? ScannedTerminalFolders() : terminals;
       try {
-        TInstallRun(*installer).Execute();
+        TInstallRun(*installer, report, std::move(folders)).Execute();
       } catch (...) {
-        RunProgramsAt(*installer, kRunAtDestroy); // the wizard's end comes however the run ends
+        RunProgramsAt(*installer, report, kRunAtDestroy); // the wizard's end comes however the run ends
         throw;
       }
-      RunProgramsAt(*installer, kRunAtDestroy);
+      RunProgramsAt(*installer, report, kRunAtDestroy);
     }
   } catch (const std::exception &e) {
     return end(kExitFailed, Utf8OfAnsi(e.what()));
   }
-  return end(data->Warnings > 0 ? kExitWarnings : kExitDone);
+  return end(report.Warnings > 0 ? kExitWarnings : kExitDone);
 }
 
 } // namespace eapack

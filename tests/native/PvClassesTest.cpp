@@ -403,7 +403,7 @@ TEST(PackageReader, BrokenBannersRaise) {
   }
 }
 
-TEST(PackageReader, LoadingAgainKeepsOnlyInstalledItemsAndTerminalFolders) {
+TEST(PackageReader, LoadingAgainGivesTheSecondPackageOnly) {
   TPvInstall install;
   LoadImage(install, TPackageBuilder()
                          .Scrambled(kTagProductName, "First")
@@ -417,10 +417,6 @@ TEST(PackageReader, LoadingAgainKeepsOnlyInstalledItemsAndTerminalFolders) {
                          .Integer(kTransId, 1)
                          .End()
                          .Finish());
-  install.InstalledItems = {{"C:\\Program Files\\First", kItemFolder},
-                            {"C:\\mt4\\experts\\a.ex4", kItemFile}};
-  install.TerminalFolders = {"C:\\mt4"};
-  const auto items = install.InstalledItems;
 
   LoadImage(install, TPackageBuilder().Scrambled(kTagProductName, "Second").Finish());
   EXPECT_EQ(install.ProductName, "Second");
@@ -430,57 +426,6 @@ TEST(PackageReader, LoadingAgainKeepsOnlyInstalledItemsAndTerminalFolders) {
   EXPECT_TRUE(install.Files.empty());
   EXPECT_TRUE(install.Execs.empty());
   EXPECT_EQ(install.Translations.Count(), 0);
-  EXPECT_EQ(install.InstalledItems, items);
-  EXPECT_TRUE(install.InstalledItems[0].IsFolder());
-  EXPECT_EQ(install.TerminalFolders, std::vector<std::string>{"C:\\mt4"});
-}
-
-TEST(PvData, MulDivRoundsHalfAwayFromZero) {
-  const struct {
-    std::int32_t a, b, c, expected;
-  } cases[] = {
-      {1, 100, 3, 33},
-      {2, 100, 3, 67},
-      {3, 100, 8, 38},
-      {-3, 100, 8, -38},
-      {1, 1, 2, 1},
-      {-1, 1, 2, -1},
-      {1, -1, 2, -1},
-      {-1, -1, 2, 1},
-      {1, 2, -3, -1},
-      {-1, 2, -3, 1},
-      {0, 100, 7, 0},
-      {5, 100, 0, -1},
-      {0, 0, 0, -1},
-      {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
-      {INT32_MIN, 1, 1, -1},
-      {INT32_MIN, 1, -1, -1},
-      {INT32_MAX, 2, 1, -1},
-      {-INT32_MAX, 1, 1, -INT32_MAX},
-      {INT32_MIN, INT32_MIN, INT32_MIN, -1},
-  };
-  for (const auto &c : cases)
-    EXPECT_EQ(MulDivRounded(c.a, c.b, c.c), c.expected) << c.a << " * " << c.b << " / " << c.c;
-}
-
-TEST(PvData, ProgressReportsEveryMessageWithThePercentage) {
-  TPvInstall install;
-  std::vector<std::pair<std::string, std::int32_t>> reports;
-  install.Progress("before any handler", 1); // counted, reported to nobody
-  EXPECT_EQ(install.ProgressPos, 1);
-  install.OnProgress = [&](TPvData &sender, const std::string &message, std::int32_t percent) {
-    EXPECT_EQ(&sender, &install);
-    reports.emplace_back(message, percent);
-  };
-  install.Progress("no maximum yet", 0);
-  install.ProgressPos = 0;
-  install.ProgressMax = 8;
-  install.Progress("a", 3);
-  install.Progress("WARNING: b", 0);
-  install.Progress("c", 5);
-  const std::vector<std::pair<std::string, std::int32_t>> expected = {
-      {"no maximum yet", -1}, {"a", 38}, {"WARNING: b", 38}, {"c", 100}};
-  EXPECT_EQ(reports, expected);
 }
 
 TEST(PvData, LoadFromFileSetsTheFileNameOnlyOnSuccess) {

@@ -22,10 +22,6 @@ Bytes MakeUninstaller(bool withBanner = true, bool withTranslation = true) {
   install.VersionMinor = 5;
   install.Build = 17;
   install.Publisher = "Alpha Trading";
-  install.InstalledItems = {{"C:\\Program Files\\Alpha", kItemFolder},
-                            {"C:\\Start\\Alpha", kItemFolder},
-                            {"C:\\MT4\\experts\\Alpha.ex4", kItemFile},
-                            {"C:\\Start\\Alpha\\Uninstall.lnk", kItemFile}};
   if (withTranslation) {
     TPvTransItem &item = install.Translations.Add();
     item.Id = 405;
@@ -33,9 +29,13 @@ Bytes MakeUninstaller(bool withBanner = true, bool withTranslation = true) {
   }
   if (withBanner)
     install.Banner.LoadFromBuffer(EncodeJpeg(4, 2, [](int, int) { return TRgb{1, 2, 3}; }));
+  const std::vector<TInstalledItem> items = {{"C:\\Program Files\\Alpha", kItemFolder},
+                                             {"C:\\Start\\Alpha", kItemFolder},
+                                             {"C:\\MT4\\experts\\Alpha.ex4", kItemFile},
+                                             {"C:\\Start\\Alpha\\Uninstall.lnk", kItemFile}};
   TMemoryStream file(MakePeImage());
   file.Seek(0, TSeekOrigin::End);
-  AppendUninstallData(install, file);
+  AppendUninstallData(install, items, {}, file);
   return file.Data();
 }
 

@@ -16,7 +16,16 @@ namespace {
 using test::Bytes;
 using test::TPackageBuilder;
 
-// An installation as the install run leaves it: product fields, recorded items, translations.
+// The items an install run recorded for the product of FillInstall.
+std::vector<TInstalledItem> RecordedItems() {
+  return {{"C:\\Program Files\\Alpha", kItemFolder},
+          {"C:\\Start\\Alpha", kItemFolder},
+          {"C:\\MT4\\experts\\Alpha.ex4", kItemFile},
+          {"C:\\Start\\Alpha\\Alpha manual.lnk", kItemFile},
+          {"C:\\Start\\Alpha\\Uninstall.lnk", kItemFile}};
+}
+
+// An installation's product as the install run writes it: product fields and translations.
 void FillInstall(TPvInstall &install) {
   install.ProductName = "Alpha \xC4x"; // ANSI bytes pass through unchanged
   install.VersionMajor = 2;
@@ -28,11 +37,6 @@ void FillInstall(TPvInstall &install) {
   install.Address = "1 Example Street";
   install.ContactName = "Support";
   install.ContactEmail = "support@example.com";
-  install.InstalledItems = {{"C:\\Program Files\\Alpha", kItemFolder},
-                            {"C:\\Start\\Alpha", kItemFolder},
-                            {"C:\\MT4\\experts\\Alpha.ex4", kItemFile},
-                            {"C:\\Start\\Alpha\\Alpha manual.lnk", kItemFile},
-                            {"C:\\Start\\Alpha\\Uninstall.lnk", kItemFile}};
   TPvTransItem &next = install.Translations.Add();
   next.Id = 1;
   next.Text = "Weiter";
@@ -41,9 +45,9 @@ void FillInstall(TPvInstall &install) {
   empty.Id = 3;
 }
 
-Bytes Written(const TPvInstall &install) {
+Bytes Written(const TPvInstall &install, const std::vector<TInstalledItem> &items = RecordedItems()) {
   TMemoryStream stream;
-  WriteUninstallData(install, stream);
+  WriteUninstallData(install, items, {}, stream);
   return stream.Data();
 }
 
@@ -89,7 +93,6 @@ TEST(UninstallData, WritesTheFieldsInTheirOrderWithoutEndMarker) {
 TEST(UninstallData, BannerAndTranslationsAreWrittenWhenPresent) {
   TPvInstall install;
   install.Clear();
-  install.InstalledItems = {{"C:\\f.txt", kItemFile}, {"C:\\d", kItemFolder}};
   install.Banner.LoadFromBuffer(test::EncodeJpeg(8, 4, [](int x, int) {
     return test::TRgb{std::uint8_t(x * 30), 20, 200};
   }));
@@ -99,7 +102,7 @@ TEST(UninstallData, BannerAndTranslationsAreWrittenWhenPresent) {
   const std::vector<std::pair<std::int32_t, int>> expected = {{2, 7},  {3, 4},  {4, 4},  {5, 4},  {6, 4},
                                                               {7, 7},  {8, 7},  {9, 7},  {10, 7}, {11, 7},
                                                               {12, 8}, {14, 7}, {13, 7}, {22, 0}, {31, 0}};
-  EXPECT_EQ(OuterFields(Written(install)), expected);
+  EXPECT_EQ(OuterFields(Written(install, {{"C:\\f.txt", kItemFile}, {"C:\\d", kItemFolder}})), expected);
 }
 
 TEST(UninstallData, ReadsBackWhatWasWritten) {
@@ -146,7 +149,7 @@ TEST(UninstallData, AppendStoresTheStartAndLoadFindsIt) {
   const Bytes stub = test::RandomBytes(1000, 7);
   TMemoryStream file(stub);
   file.Seek(0, TSeekOrigin::End);
-  AppendUninstallData(install, file);
+  AppendUninstallData(install, RecordedItems(), {}, file);
 
   const Bytes &bytes = file.Data();
   EXPECT_EQ(Bytes(bytes.begin() + 136, bytes.begin() + 140), (Bytes{0xE8, 0x03, 0, 0}));
@@ -266,11 +269,11 @@ TEST(UninstallDataIntegrity, RootsAndChecksumReadBackAndAnyChangedByteIsFound) {
   TPvInstall install;
   install.Clear();
   install.ProductName = "Alpha";
-  install.InstalledItems = {{"C:\\MT4\\experts\\a.ex4", kItemFile},
-                            {"C:\\Program Files\\Alpha", kItemFolder}};
-  install.InstallRoots = {"C:\\MT4", "C:\\Program Files\\Alpha"};
+  const std::vector<TInstalledItem> items = {{"C:\\MT4\\experts\\a.ex4", kItemFile},
+                                             {"C:\\Program Files\\Alpha", kItemFolder}};
+  const std::vector<std::string> roots = {"C:\\MT4", "C:\\Program Files\\Alpha"};
   TMemoryStream out;
-  WriteUninstallData(install, out);
+  WriteUninstallData(install, items, roots, out);
   const Bytes data = out.Data();
   auto read = [](const Bytes &bytes, TPvUninstall &uninstall) {
     TBufferStream stream(bytes.data(), bytes.size());
@@ -280,7 +283,7 @@ TEST(UninstallDataIntegrity, RootsAndChecksumReadBackAndAnyChangedByteIsFound) {
   read(data, good);
   EXPECT_TRUE(good.HasIntegrity);
   EXPECT_TRUE(good.Intact);
-  EXPECT_EQ(good.Roots, install.InstallRoots);
+  EXPECT_EQ(good.Roots, roots);
   // Every byte up to the checksum's own field, changed, is found (or ends the reading).
   for (std::size_t at = 4; at + 5 + 4 + 16 + 5 < data.size(); ++at) {
     Bytes changed = data;

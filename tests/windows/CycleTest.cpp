@@ -52,12 +52,11 @@ std::vector<std::pair<std::int32_t, std::string>> RecordedItems(const std::strin
   return items;
 }
 
-std::vector<std::string> RunLogged(TPvUninstall &data) {
+std::vector<std::string> RunLogged(const TPvUninstall &data) {
   std::vector<std::string> lines;
-  data.OnProgress = [&lines](TPvData &, const std::string &message, std::int32_t) {
-    lines.push_back(message);
-  };
-  TUninstallRun(data).Execute();
+  TRunReport report;
+  report.OnProgress = [&lines](const std::string &message, std::int32_t) { lines.push_back(message); };
+  TUninstallRun(data, report).Execute();
   return lines;
 }
 
@@ -80,8 +79,8 @@ TEST_F(Cycle, OneFileWithAShortcutIsRecordedInOrderAndRemovedAgain) {
   AddFile("{metatrader}\\experts\\Alpha.ex4", "expert").Shortcut = "Alpha manual";
   Load();
   const std::string mt = Temp / "MT4";
-  Install.TerminalFolders = {mt};
-  TInstallRun(Install).Execute();
+  TInstallRun run(Install, Report, {mt});
+  run.Execute();
   EXPECT_EQ(Messages().back(), "Done.");
 
   // The uninstaller: the installer's program part, then the uninstall data of what was recorded.
@@ -91,7 +90,7 @@ TEST_F(Cycle, OneFileWithAShortcutIsRecordedInOrderAndRemovedAgain) {
   const Bytes installer = ReadBytes(setup);
   const Bytes uninstaller = ReadBytes(Exe());
   TMemoryStream data;
-  WriteUninstallData(Install, data);
+  WriteUninstallData(Install, run.InstalledItems(), run.InstallRoots(), data);
   EXPECT_EQ(Bytes(uninstaller.begin(), uninstaller.begin() + n),
             Bytes(installer.begin(), installer.begin() + n));
   EXPECT_EQ(Bytes(uninstaller.begin() + n, uninstaller.end()), data.Data());
@@ -167,8 +166,7 @@ TEST_F(Cycle, TwoTerminalsWithDocumentsLinksKeptFilesAndFilesOfTheUser) {
   Load();
   const std::string mt1 = Temp / "MT4 one", mt2 = Temp / "MT4 two";
   WriteText(mt1 + "\\newer.ex4", "the user's newer copy", kModified + 1);
-  Install.TerminalFolders = {mt1, mt2};
-  TInstallRun(Install).Execute();
+  TInstallRun(Install, Report, {mt1, mt2}).Execute();
 
   // Documents and Internet shortcuts byte for byte; the document links read back.
   EXPECT_EQ(ReadText(App() + "\\License.rtf"), "{\\rtf1 licence\r\n\\par}\r\n");
@@ -228,8 +226,7 @@ TEST_F(Cycle, ASecondInstallationReplacesTheUninstaller) {
   AddFile("{metatrader}\\first.ex4", "1");
   AddFile("{app}\\big.bin", std::string(200000, 'x'));
   Load();
-  Install.TerminalFolders = {Temp / "MT4"};
-  TInstallRun(Install).Execute();
+  TInstallRun(Install, Report, {Temp / "MT4"}).Execute();
   const std::int64_t firstSize = static_cast<std::int64_t>(ReadBytes(Exe()).size());
 
   // Another installer of the product: a small package, another file.
@@ -245,14 +242,14 @@ TEST_F(Cycle, ASecondInstallationReplacesTheUninstaller) {
   }
   TPvInstall second;
   second.LoadFromFile(setup2);
-  second.TerminalFolders = {Temp / "MT4"};
-  TInstallRun(second).Execute();
+  TInstallRun run(second, Report, {Temp / "MT4"});
+  run.Execute();
 
   const Bytes installer = ReadBytes(setup2);
   const Bytes uninstaller = ReadBytes(Exe());
   ASSERT_EQ(StartOffset(Exe()), 2048);
   TMemoryStream data;
-  WriteUninstallData(second, data);
+  WriteUninstallData(second, run.InstalledItems(), run.InstallRoots(), data);
   EXPECT_EQ(Bytes(uninstaller.begin(), uninstaller.begin() + 2048),
             Bytes(installer.begin(), installer.begin() + 2048));
   EXPECT_EQ(Bytes(uninstaller.begin() + 2048, uninstaller.end()), data.Data());

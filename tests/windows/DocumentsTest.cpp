@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "install/Documents.h"
+#include "install/RunReport.h"
 #include "package/PvClasses.h"
 #include "platform/Files.h"
 #include "windows/ShellLinkTestSupport.h"
@@ -61,6 +62,8 @@ TEST(DocumentText, WebsiteAndContactAddresses) {
 struct TFixture {
   TTempFolder Temp;
   TPvInstall Install;
+  TRunReport Report;
+  std::vector<TInstalledItem> InstalledItems;
   std::vector<std::string> Lines;
   std::string App = Temp / "Program Files\\Alpha";
   std::string Menu = Temp / "Start Menu\\Programs\\Alpha";
@@ -68,14 +71,12 @@ struct TFixture {
   TFixture() {
     Install.Clear();
     Install.ProductName = "Alpha";
-    Install.ProgressMax = 10;
-    Install.OnProgress = [this](TPvData &, const std::string &message, std::int32_t) {
-      Lines.push_back(message);
-    };
+    Report.ProgressMax = 10;
+    Report.OnProgress = [this](const std::string &message, std::int32_t) { Lines.push_back(message); };
   }
   std::vector<std::string> Items() const {
     std::vector<std::string> items;
-    for (const TInstalledItem &item : Install.InstalledItems)
+    for (const TInstalledItem &item : InstalledItems)
       items.push_back((item.IsFolder() ? "folder " : "") + item.Path);
     return items;
   }
@@ -86,7 +87,7 @@ TEST(Documents, WritesEachNonEmptyDocumentWithItsShortcutInOrder) {
   f.Install.InfoText = "{\\rtf1 info\n}";
   f.Install.LicenseText = "";
   f.Install.NewsText = "{\\rtf1 news\r}\r\n";
-  WriteDocuments(f.Install, f.App, f.Menu);
+  WriteDocuments(f.Install, f.Report, f.InstalledItems, f.App, f.Menu);
 
   const std::string readme = f.App + "\\Readme.rtf";
   const std::string news = f.App + "\\What's New.rtf";
@@ -96,7 +97,7 @@ TEST(Documents, WritesEachNonEmptyDocumentWithItsShortcutInOrder) {
                                                "Creating shortcut " + f.Menu + "\\Readme.lnk ...",
                                                "Copying file " + news + " ...",
                                                "Creating shortcut " + f.Menu + "\\What's New.lnk ..."}));
-  EXPECT_EQ(f.Install.ProgressPos, 4);
+  EXPECT_EQ(f.Report.ProgressPos, 4);
   EXPECT_EQ(ReadText(readme), "{\\rtf1 info\r\n}\r\n");
   EXPECT_EQ(ReadText(news), "{\\rtf1 news\r\n}\r\n");
   EXPECT_FALSE(FileExists(f.App + "\\License.rtf"));
@@ -118,12 +119,15 @@ TEST(Documents, AnExistingDocumentIsReplacedAndAnUnwritableOneRaises) {
     const std::string text = "an older and much longer licence text";
     old.WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
   }
-  WriteDocument(f.Install, f.App + "\\License.rtf", f.Menu + "\\License.lnk", "new");
+  WriteDocument(f.Install, f.Report, f.InstalledItems, f.App + "\\License.rtf", f.Menu + "\\License.lnk",
+                "new");
   EXPECT_EQ(ReadText(f.App + "\\License.rtf"), "new\r\n");
 
   // A folder in the document's place: the file cannot be created, and the run ends there.
   ForceDirectories(f.App + "\\Readme.rtf");
-  EXPECT_THROW(WriteDocument(f.Install, f.App + "\\Readme.rtf", f.Menu + "\\Readme.lnk", "x"), EFileError);
+  EXPECT_THROW(WriteDocument(f.Install, f.Report, f.InstalledItems, f.App + "\\Readme.rtf",
+                             f.Menu + "\\Readme.lnk", "x"),
+               EFileError);
 }
 
 TEST(WebLinks, WebsiteThenContactAsInternetShortcuts) {
@@ -132,7 +136,7 @@ TEST(WebLinks, WebsiteThenContactAsInternetShortcuts) {
   f.Install.Website = " www.example.com ";
   f.Install.ContactName = "Support";
   f.Install.ContactEmail = "support@example.com";
-  WriteWebLinks(f.Install, f.Menu);
+  WriteWebLinks(f.Install, f.Report, f.InstalledItems, f.Menu);
 
   const std::string website = f.Menu + "\\Alpha Trading Website.url";
   const std::string contact = f.Menu + "\\Contact Email.url";
@@ -149,7 +153,7 @@ TEST(WebLinks, NothingForBlankOrBareAddressesAndABlankPublisherNamesTheFile) {
     f.Install.Website = website;
     f.Install.ContactEmail = "  ";
     f.Install.ContactName = "Support";
-    WriteWebLinks(f.Install, f.Menu);
+    WriteWebLinks(f.Install, f.Report, f.InstalledItems, f.Menu);
     EXPECT_TRUE(f.Items().empty()) << website;
     EXPECT_TRUE(f.Lines.empty()) << website;
     EXPECT_FALSE(DirectoryExists(f.Menu)) << website;
@@ -158,7 +162,7 @@ TEST(WebLinks, NothingForBlankOrBareAddressesAndABlankPublisherNamesTheFile) {
   TFixture f;
   f.Install.Website = "example.org";
   f.Install.ContactEmail = "a@example.org";
-  WriteWebLinks(f.Install, f.Menu);
+  WriteWebLinks(f.Install, f.Report, f.InstalledItems, f.Menu);
   EXPECT_EQ(ReadText(f.Menu + "\\ Website.url"), "[InternetShortcut]\r\nURL=http://example.org\r\n\r\n");
   EXPECT_EQ(ReadText(f.Menu + "\\Contact Email.url"),
             "[InternetShortcut]\r\nURL=mailto:a@example.org\r\n\r\n");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "install/BackgroundMover.h"
 #include "install/InstallRun.h"
 #include "install/SysFolders.h"
 #include "package/Cipher.h"
@@ -57,8 +58,8 @@ TEST_F(InstallFixture, TerminalTargetsGoIntoEveryTerminalAndOthersOnce) {
   AddFile("{app}\\c.txt", "");
   Load();
   const std::string mt1 = Temp / "ProgramFiles\\MT4 one", mt2 = Temp / "MT4 two";
-  Install.TerminalFolders = {mt1, mt2};
-  TObservedRun(Install).Execute(); // the closing steps are observed, not run
+  TObservedRun run(Install, Report, {mt1, mt2});
+  run.Execute(); // the closing steps are observed, not run
 
   const std::string vs1 = Temp / "LocalAppData\\VirtualStore" + mt1.substr(2);
   const std::string vs2 = Temp / "LocalAppData\\VirtualStore" + mt2.substr(2);
@@ -69,7 +70,7 @@ TEST_F(InstallFixture, TerminalTargetsGoIntoEveryTerminalAndOthersOnce) {
     EXPECT_EQ(ReadText(folder + "\\experts\\b.ex4"), std::string(70000, 'b'));
   EXPECT_EQ(ReadText(app + "\\c.txt"), "");
 
-  EXPECT_EQ(Install.ProgressMax, 2 * 3 + 10);
+  EXPECT_EQ(Report.ProgressMax, 2 * 3 + 10);
   const std::vector<std::string> expected = {
       "Copying file " + mt1 + "\\experts\\a.ex4 ...", "Copying file " + vs1 + "\\experts\\b.ex4 ...",
       "Copying file " + app + "\\c.txt ...",          "Copying file " + mt2 + "\\experts\\a.ex4 ...",
@@ -77,7 +78,7 @@ TEST_F(InstallFixture, TerminalTargetsGoIntoEveryTerminalAndOthersOnce) {
   };
   EXPECT_EQ(Messages(), expected);
   for (const auto &line : Log)
-    EXPECT_EQ(line.Percent, MulDivRounded(line.Pos, 100, Install.ProgressMax)) << line.Message;
+    EXPECT_EQ(line.Percent, MulDivRounded(line.Pos, 100, Report.ProgressMax)) << line.Message;
   EXPECT_EQ(Log.back().Percent, 38); // 6 of 16 steps
 
   const std::vector<TInstalledItem> items = {
@@ -89,7 +90,7 @@ TEST_F(InstallFixture, TerminalTargetsGoIntoEveryTerminalAndOthersOnce) {
       {mt2 + "\\experts\\a.ex4", kItemFile},
       {vs2 + "\\experts\\b.ex4", kItemFile},
   };
-  EXPECT_EQ(Install.InstalledItems, items);
+  EXPECT_EQ(run.InstalledItems(), items);
   EXPECT_EQ(FileTimeOf(mt2 + "\\experts\\a.ex4", false), kModified);
   if (KeepsCreationTimes(Temp / "probe")) {
     EXPECT_EQ(FileTimeOf(vs1 + "\\experts\\b.ex4", true), kCreated);
@@ -103,8 +104,7 @@ TEST_F(InstallFixture, ClosingStepsAndShortcutsComeAtTheirPoints) {
   Load();
   const std::string mt1 = Temp / "MT4 one", mt2 = Temp / "MT4 two";
   WriteText(mt1 + "\\a.ex4", "newer", kModified + 1); // kept, but its shortcut is still written
-  Install.TerminalFolders = {mt1, mt2};
-  TObservedRun run(Install);
+  TObservedRun run(Install, Report, {mt1, mt2});
   run.Execute();
   const std::string menu = Temp / "StartMenu\\Alpha";
   const std::vector<std::pair<std::string, std::string>> shortcuts = {
@@ -138,8 +138,8 @@ TEST_F(InstallFixture, KeepNewerComparesTheListedLastWriteTime) {
   const std::string mt = Temp / "MT4";
   for (const auto &c : cases)
     WriteText(mt + "\\experts\\" + c.name, "existing", kModified + c.existingAge);
-  Install.TerminalFolders = {mt};
-  TObservedRun(Install).Execute(); // the closing steps are observed, not run
+  TObservedRun run(Install, Report, {mt});
+  run.Execute(); // the closing steps are observed, not run
 
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const auto &c = cases[i];
@@ -148,11 +148,11 @@ TEST_F(InstallFixture, KeepNewerComparesTheListedLastWriteTime) {
     EXPECT_EQ(Log[i].Message,
               c.written ? "Copying file " + path + " ..."
                         : "Skipping " + std::string(c.name) + ", found newer version at " + path + " ...");
-    const bool recorded = std::find(Install.InstalledItems.begin(), Install.InstalledItems.end(),
-                                    TInstalledItem{path, kItemFile}) != Install.InstalledItems.end();
+    const bool recorded = std::find(run.InstalledItems().begin(), run.InstalledItems().end(),
+                                    TInstalledItem{path, kItemFile}) != run.InstalledItems().end();
     EXPECT_EQ(recorded, c.written) << c.name;
   }
-  EXPECT_EQ(Install.ProgressPos, 5); // every entry one step, then Done
+  EXPECT_EQ(Report.ProgressPos, 5); // every entry one step, then Done
 }
 
 TEST_F(InstallFixture, ReadOnlyTargetIsWarnedAboutKeptAndNotRecorded) {
@@ -164,8 +164,8 @@ TEST_F(InstallFixture, ReadOnlyTargetIsWarnedAboutKeptAndNotRecorded) {
   ForceDirectories(mt + "\\taken");
   WriteText(mt + "\\locked.ex4", "old");
   SetFileAttributesW(AnsiToWide(mt + "\\locked.ex4").c_str(), FILE_ATTRIBUTE_READONLY);
-  Install.TerminalFolders = {mt};
-  TObservedRun(Install).Execute(); // the closing steps are observed, not run
+  TObservedRun run(Install, Report, {mt});
+  run.Execute(); // the closing steps are observed, not run
 
   EXPECT_EQ(ReadText(mt + "\\locked.ex4"), "old");
   EXPECT_EQ(ReadText(mt + "\\next.ex4"), "next"); // the run went on; KeepOnUninstall: written
@@ -179,8 +179,8 @@ TEST_F(InstallFixture, ReadOnlyTargetIsWarnedAboutKeptAndNotRecorded) {
   };
   EXPECT_EQ(Messages(), expected);
   EXPECT_TRUE(DirectoryExists(mt + "\\taken"));
-  EXPECT_EQ(Log[1].Pos, 1);                     // the warning counts no step
-  EXPECT_EQ(Install.InstalledItems.size(), 2u); // the two folders only
+  EXPECT_EQ(Log[1].Pos, 1);                   // the warning counts no step
+  EXPECT_EQ(run.InstalledItems().size(), 2u); // the two folders only
 }
 
 // With many files, each is moved into place while the next one is written: a file that cannot be
@@ -200,8 +200,8 @@ TEST_F(InstallFixture, MovesComeBackInOrderWhateverTheSizeAndTargetsRepeat) {
   ForceDirectories(mt);
   WriteText(mt + "\\locked.ex4", "old");
   SetFileAttributesW(AnsiToWide(mt + "\\locked.ex4").c_str(), FILE_ATTRIBUTE_READONLY);
-  Install.TerminalFolders = {mt};
-  TObservedRun(Install).Execute();
+  TObservedRun run(Install, Report, {mt});
+  run.Execute();
 
   std::vector<std::string> expected = {
       "Copying file " + mt + "\\locked.ex4 ...", "WARNING: Unable to overwrite " + mt + "\\locked.ex4 ...",
@@ -229,7 +229,41 @@ TEST_F(InstallFixture, MovesComeBackInOrderWhateverTheSizeAndTargetsRepeat) {
   };
   for (int i = 0; i < kMore; ++i)
     items.push_back({mt + "\\more\\" + std::to_string(i) + ".txt", kItemFile});
-  EXPECT_EQ(Install.InstalledItems, items);
+  EXPECT_EQ(run.InstalledItems(), items);
+}
+
+// A file handed over while another is in hand: the one in hand is taken back first and its result
+// given, not lost.
+TEST(BackgroundMover, StartTakesBackTheFileInHandFirst) {
+  test::TTempFolder temp;
+  for (const bool threaded : {false, true}) {
+    const std::string folder = temp / (threaded ? "threaded" : "inline");
+    ForceDirectories(folder);
+    TBackgroundMover mover(threaded);
+    auto whole = [&](const std::string &name, const std::string &text) {
+      auto file = std::make_unique<TWinFile>(folder + "\\" + name + ".part", TFileAccess::WriteRenamable,
+                                             kShareRead, TFileCreation::CreateNew);
+      file->WriteBuffer(text.data(), static_cast<std::int64_t>(text.size()));
+      return file;
+    };
+    EXPECT_FALSE(mover.Start(whole("a", "alpha"), folder + "\\a.txt", true));
+    EXPECT_TRUE(mover.Holds(folder + "\\a.txt"));
+    const std::optional<TMovedFile> first = mover.Start(whole("b", "beta"), folder + "\\b.txt", false);
+    ASSERT_TRUE(first) << threaded;
+    EXPECT_EQ(first->Target, folder + "\\a.txt");
+    EXPECT_TRUE(first->Moved);
+    EXPECT_TRUE(first->Listed);
+    EXPECT_FALSE(mover.Holds(folder + "\\a.txt"));
+    const std::optional<TMovedFile> second = mover.Take();
+    ASSERT_TRUE(second) << threaded;
+    EXPECT_EQ(second->Target, folder + "\\b.txt");
+    EXPECT_TRUE(second->Moved);
+    EXPECT_FALSE(second->Listed);
+    EXPECT_FALSE(mover.Take());
+    EXPECT_EQ(ReadText(folder + "\\a.txt"), "alpha");
+    EXPECT_EQ(ReadText(folder + "\\b.txt"), "beta");
+    EXPECT_EQ(test::Entries(folder).size(), 2u) << threaded;
+  }
 }
 
 TEST_F(InstallFixture, EmptyProductNameIsRefusedBeforeAnythingIsWritten) {
@@ -237,15 +271,15 @@ TEST_F(InstallFixture, EmptyProductNameIsRefusedBeforeAnythingIsWritten) {
   AddFile("{app}\\a.txt", "a");
   AddRecorder("{temp}rec.exe", 1, "");
   Load();
-  Install.TerminalFolders = {Temp / "MT4"};
+  TInstallRun run(Install, Report, {Temp / "MT4"});
   try {
-    TInstallRun(Install).Execute();
+    run.Execute();
     FAIL() << "no error";
   } catch (const EInstallError &e) {
     EXPECT_NE(std::string(e.what()).find("names no product"), std::string::npos) << e.what();
   }
   EXPECT_TRUE(Log.empty());
-  EXPECT_TRUE(Install.InstalledItems.empty());
+  EXPECT_TRUE(run.InstalledItems().empty());
   EXPECT_FALSE(FileAttributes(Temp / "ProgramFiles"));
   EXPECT_FALSE(FileExists(Temp / "tmp\\rec.exe"));
 }
@@ -258,18 +292,18 @@ TEST_F(InstallFixture, BrokenContentsEndTheRunAndLeaveNoHalfFile) {
     AddFile("{metatrader}\\more\\" + std::to_string(i) + ".txt", "");
   Load();
   Install.Files[1]->DataSize -= 16; // the final block is missing: its last full block is taken for it
-  Install.TerminalFolders = {Temp / "MT4"};
   // With a checksum to vouch for the file, it is damage like a mismatch: left out, with a warning.
-  TInstallRun(Install).Execute();
-  EXPECT_EQ(Install.Warnings, 1);
+  TInstallRun(Install, Report, {Temp / "MT4"}).Execute();
+  EXPECT_EQ(Report.Warnings, 1);
   EXPECT_FALSE(FileExists(Temp / "MT4\\broken.ex4"));
   EXPECT_EQ(ReadText(Temp / "MT4\\after.ex4"), "after");
   // Without integrity data (a package built before them) it ends the run.
   DeleteFileW(AnsiToWide(Temp / "MT4\\after.ex4").c_str());
   Install.Integrity.reset();
-  EXPECT_THROW(TInstallRun(Install).Execute(), ECipherException);
+  TInstallRun run(Install, Report, {Temp / "MT4"});
+  EXPECT_THROW(run.Execute(), ECipherException);
   EXPECT_EQ(ReadText(Temp / "MT4\\good.ex4"), "good"); // moved into place, and listed, before the run ended
-  EXPECT_EQ(Install.InstalledItems.back(), (TInstalledItem{Temp / "MT4\\good.ex4", kItemFile}));
+  EXPECT_EQ(run.InstalledItems().back(), (TInstalledItem{Temp / "MT4\\good.ex4", kItemFile}));
   EXPECT_FALSE(FileExists(Temp / "MT4\\broken.ex4"));
   EXPECT_FALSE(FileExists(Temp / "MT4\\after.ex4"));
 }
@@ -278,7 +312,6 @@ TEST_F(InstallFixture, MissingOrMisplacedContentsAreAnInvalidFormat) {
   AddFile("{metatrader}\\a.ex4", "a");
   AddRecorder("{temp}rec.exe", 1, "");
   Load();
-  Install.TerminalFolders = {Temp / "MT4"};
   struct TCase {
     std::int32_t Offset, Size;
   };
@@ -288,13 +321,12 @@ TEST_F(InstallFixture, MissingOrMisplacedContentsAreAnInvalidFormat) {
       TPvInstall install;
       install.LoadFromFile(Install.FileName);
       install.Integrity.reset(); // checked at start-up, they would not come this far: as before them
-      install.TerminalFolders = Install.TerminalFolders;
       std::int32_t &offset = program ? install.Execs[0]->DataOffset : install.Files[0]->DataOffset;
       std::int32_t &size = program ? install.Execs[0]->DataSize : install.Files[0]->DataSize;
       offset = c.Offset;
       size = c.Size;
       try {
-        TInstallRun(install).Execute();
+        TInstallRun(install, Report, {Temp / "MT4"}).Execute();
         ADD_FAILURE() << "offset " << c.Offset << ", size " << c.Size << ": no error";
       } catch (const ECipherException &e) {
         EXPECT_STREQ(e.what(), "Invalid file format");
@@ -313,7 +345,7 @@ TEST_F(InstallFixture, FolderInTheWayOfAProgramEndsTheRunUntouched) {
   WriteText(folder + "\\kept.txt", "kept");
   // Windows keeps a read-only flag on a folder (Wine does not): it must not be cleared.
   SetFileAttributesW(AnsiToWide(folder).c_str(), FILE_ATTRIBUTE_READONLY);
-  EXPECT_THROW(TInstallRun(Install).Execute(), EFileError);
+  EXPECT_THROW(TInstallRun(Install, Report, {}).Execute(), EFileError);
   const std::optional<std::uint32_t> attributes = FileAttributes(folder);
   ASSERT_TRUE(attributes);
   EXPECT_TRUE(*attributes & kAttributeDirectory);
@@ -337,11 +369,11 @@ TEST_F(InstallFixture, TargetWithoutFolderEndsTheRun) {
     AddFile("{metatrader}\\" + std::to_string(i) + ".txt", "");
   Load();
   const std::string mt = Temp / "MT4";
-  Install.TerminalFolders = {mt};
-  EXPECT_THROW(TInstallRun(Install).Execute(), EInstallError);
+  TInstallRun run(Install, Report, {mt});
+  EXPECT_THROW(run.Execute(), EInstallError);
   EXPECT_EQ(test::Entries(mt), std::vector<std::string>{"before.txt"});
   EXPECT_EQ(ReadText(mt + "\\before.txt"), "before");
-  EXPECT_EQ(Install.InstalledItems.back(), (TInstalledItem{mt + "\\before.txt", kItemFile}));
+  EXPECT_EQ(run.InstalledItems().back(), (TInstalledItem{mt + "\\before.txt", kItemFile}));
 }
 
 int gServed = 0;
@@ -366,7 +398,6 @@ TEST_F(InstallFixture, ProgramsRunAtTheirMomentsWithXAndTheirFolder) {
   missing.RunAt = 2;
   Load();
   const std::string mt1 = Temp / "MT4 one", mt2 = Temp / "MT4 two";
-  Install.TerminalFolders = {mt1, mt2};
 
   // A message that waits in the queue is served while the installer waits for "first".
   gServed = 0;
@@ -377,7 +408,8 @@ TEST_F(InstallFixture, ProgramsRunAtTheirMomentsWithXAndTheirFolder) {
   HWND window =
       CreateWindowExW(0, L"eapack-install-test", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   PostMessageW(window, WM_APP, 0, 0);
-  TObservedRun(Install).Execute(); // the closing steps are observed, not run
+  TObservedRun run(Install, Report, {mt1, mt2});
+  run.Execute(); // the closing steps are observed, not run
   const int servedDuringRun = gServed;
   DestroyWindow(window);
   UnregisterClassW(L"eapack-install-test", nullptr);
@@ -403,13 +435,13 @@ TEST_F(InstallFixture, ProgramsRunAtTheirMomentsWithXAndTheirFolder) {
       "Done.",
   };
   EXPECT_EQ(Messages(), expected);
-  EXPECT_EQ(Install.ProgressMax, 2 * 1 + 7 + 10);
-  EXPECT_EQ(Install.ProgressPos, 7);
-  for (const auto &item : Install.InstalledItems)
+  EXPECT_EQ(Report.ProgressMax, 2 * 1 + 7 + 10);
+  EXPECT_EQ(Report.ProgressPos, 7);
+  for (const auto &item : run.InstalledItems())
     EXPECT_EQ(item.Path.find(".exe"), std::string::npos) << item.Path; // programs stay after uninstalling
 
   Log.clear();
-  RunProgramsAt(Install, kRunAtSetUp);
+  RunProgramsAt(Install, Report, kRunAtSetUp);
   EXPECT_EQ(Recorded(tmp + "\\setup-time.exe"), std::vector<std::string>{"x |" + tmp});
   EXPECT_EQ(Messages(), std::vector<std::string>{"Executing Recorder {temp}setup-time.exe ..."});
 }
@@ -430,13 +462,13 @@ TEST_F(InstallFixture, WithoutTerminalNoFileIsWrittenButProgramsAndClosingStepsR
   const std::string helper = folder + "\\helper.exe";
   WriteText(helper, "an old helper");
   SetFileAttributesW(AnsiToWide(helper).c_str(), FILE_ATTRIBUTE_READONLY);
-  TObservedRun run(Install);
+  TObservedRun run(Install, Report, {});
   run.Execute();
 
   EXPECT_FALSE(FileExists(folder + "\\never.txt"));
   const std::vector<std::string> runs = {"x first|" + folder, "x again|" + folder, "x existing|" + folder};
   EXPECT_EQ(Recorded(helper), runs);
-  EXPECT_EQ(Install.ProgressMax, 3 + 10);
+  EXPECT_EQ(Report.ProgressMax, 3 + 10);
   const std::vector<std::string> expected = {"Executing Recorder {app}\\helper.exe ...",
                                              "Executing Recorder {app}\\helper.exe ...",
                                              "Executing Existing helper ...", "Done."};
@@ -450,9 +482,9 @@ TEST_F(InstallFixture, SettingsAreOverriddenInEachTerminalAfterTheFiles) {
   AddFile("{metatrader}\\config\\a.ini", "a");
   Load();
   const std::string mt1 = Temp / "MT4 one", mt2 = Temp / "MT4 two\\";
-  Install.TerminalFolders = {mt1, mt2};
-  TObservedRun(Install).Execute(); // the closing steps are observed, not run
-  EXPECT_EQ(Install.ProgressMax, 2 + 2 + 10);
+  TObservedRun run(Install, Report, {mt1, mt2});
+  run.Execute(); // the closing steps are observed, not run
+  EXPECT_EQ(Report.ProgressMax, 2 + 2 + 10);
   EXPECT_EQ(Install.SettingsOverride, "1       ");
   const std::vector<std::string> expected = {
       "Copying file " + mt1 + "\\config\\a.ini ...",
@@ -473,7 +505,7 @@ TEST_F(InstallFixture, MissingPackageFileEndsTheRun) {
   AddFile("{app}\\a.txt", "a");
   Load();
   Install.FileName = Temp / "gone.exe";
-  EXPECT_THROW(TInstallRun(Install).Execute(), EFileError);
+  EXPECT_THROW(TInstallRun(Install, Report, {}).Execute(), EFileError);
   EXPECT_FALSE(FileExists(Temp / "ProgramFiles\\Alpha\\a.txt"));
 }
 

@@ -46,7 +46,7 @@ protected:
     SetEnvironmentVariableW(L"TMP", OldTmp_.empty() ? nullptr : OldTmp_.c_str());
   }
 
-  // Writes the installer and loads it into Install, which reports into Log.
+  // Writes the installer and loads it into Install; runs report through Report into Log.
   void Load() {
     const std::string path = Temp / "setup.exe";
     {
@@ -57,8 +57,8 @@ protected:
       Writer.WriteInstaller(stub, out);
     }
     Install.LoadFromFile(path);
-    Install.OnProgress = [this](TPvData &data, const std::string &message, std::int32_t percent) {
-      Log.push_back({message, percent, data.ProgressPos});
+    Report.OnProgress = [this](const std::string &message, std::int32_t percent) {
+      Log.push_back({message, percent, Report.ProgressPos});
     };
   }
 
@@ -113,6 +113,7 @@ protected:
   TTempFolder Temp;
   TPackageWriter Writer;
   TPvInstall Install;
+  TRunReport Report;
   std::vector<TLogLine> Log;
 
 private:

@@ -28,13 +28,18 @@ std::ostream &operator<<(std::ostream &out, const TLine &line) {
   return out << "{\"" << line.Message << "\", " << line.Percent << "}";
 }
 
-std::vector<TLine> RunUninstall(TPvUninstall &uninstall) {
+std::vector<TLine> RunUninstall(const TPvUninstall &uninstall, TRunReport &report) {
   std::vector<TLine> lines;
-  uninstall.OnProgress = [&lines](TPvData &, const std::string &message, std::int32_t percent) {
+  report.OnProgress = [&lines](const std::string &message, std::int32_t percent) {
     lines.push_back({message, percent});
   };
-  TUninstallRun(uninstall).Execute();
+  TUninstallRun(uninstall, report).Execute();
   return lines;
+}
+
+std::vector<TLine> RunUninstall(const TPvUninstall &uninstall) {
+  TRunReport report;
+  return RunUninstall(uninstall, report);
 }
 
 bool KeyExists(const std::string &path) {
@@ -73,8 +78,9 @@ TEST(UninstallRun, RemovesFilesThenFoldersThenTheEntryAndReportsEachStep) {
       {"Unregistering uninstaller ...", 100},
       {"Done.", 117},
   };
-  EXPECT_EQ(RunUninstall(uninstall), expected);
-  EXPECT_EQ(uninstall.ProgressMax, 6);
+  TRunReport report;
+  EXPECT_EQ(RunUninstall(uninstall, report), expected);
+  EXPECT_EQ(report.ProgressMax, 6);
   EXPECT_FALSE(FileExists(temp / "MT4\\experts\\Alpha.ex4"));
   EXPECT_TRUE(DirectoryExists(temp / "MT4\\experts")) << "folders in terminal trees are not recorded";
   EXPECT_FALSE(DirectoryExists(menu)) << "every link in it was deleted";

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "install/RunReport.h"
 #include "install/Uninstaller.h"
 #include "native/TestUtil.h"
 #include "package/PvClasses.h"
@@ -52,6 +53,9 @@ struct TFixture {
   TTempFolder Temp;
   TRegistryOverride Registry;
   TPvInstall Install;
+  TRunReport Report;
+  std::vector<TInstalledItem> Items;
+  std::vector<std::string> Roots;
   std::vector<std::string> Lines;
   std::string App = Temp / "Program Files\\Alpha";
   std::string Menu = Temp / "Start Menu\\Alpha";
@@ -70,17 +74,18 @@ struct TFixture {
     Install.FileName = Temp / "setup.exe";
     Install.ProductName = "Alpha";
     Install.Publisher = "Alpha Trading";
-    Install.InstalledItems = {{App, kItemFolder}, {Menu, kItemFolder}, {Temp / "MT4\\a.ex4", kItemFile}};
-    Install.ProgressMax = 10;
-    Install.OnProgress = [this](TPvData &, const std::string &message, std::int32_t) {
-      Lines.push_back(message);
-    };
+    Items = {{App, kItemFolder}, {Menu, kItemFolder}, {Temp / "MT4\\a.ex4", kItemFile}};
+    Roots = {App, Menu, Temp / "MT4"};
+    Report.ProgressMax = 10;
+    Report.OnProgress = [this](const std::string &message, std::int32_t) { Lines.push_back(message); };
   }
+
+  void Create() { CreateUninstaller(Install, Report, Items, Roots, Exe, Link); }
 
   // What the uninstaller file must hold for the items recorded now.
   Bytes Expected() const {
     TMemoryStream data;
-    WriteUninstallData(Install, data);
+    WriteUninstallData(Install, Items, Roots, data);
     Bytes bytes = Stub;
     bytes.insert(bytes.end(), data.Data().begin(), data.Data().end());
     return bytes;
@@ -89,10 +94,10 @@ struct TFixture {
 
 TEST(Uninstaller, WritesTheProgramPartWithTheDataRegistersItAndLinksIt) {
   TFixture f;
-  CreateUninstaller(f.Install, f.Exe, f.Link);
+  f.Create();
 
   EXPECT_EQ(f.Lines, (std::vector<std::string>{"Creating unistaller ...", "Registering unistaller ..."}));
-  EXPECT_EQ(f.Install.InstalledItems.back(), (TInstalledItem{f.Link, kItemFile}));
+  EXPECT_EQ(f.Items.back(), (TInstalledItem{f.Link, kItemFile}));
   EXPECT_EQ(ReadBytes(f.Exe), f.Expected());
   EXPECT_FALSE(FileExists(f.App + "\\Uninstall.tmp"));
 
@@ -101,6 +106,7 @@ TEST(Uninstaller, WritesTheProgramPartWithTheDataRegistersItAndLinksIt) {
   EXPECT_EQ(uninstall.ProductName, "Alpha");
   EXPECT_EQ(uninstall.FoldersToRemove, (std::vector<std::string>{f.App, f.Menu}));
   EXPECT_EQ(uninstall.FilesToRemove, (std::vector<std::string>{f.Temp / "MT4\\a.ex4", f.Link}));
+  EXPECT_EQ(uninstall.Roots, f.Roots);
 
   EXPECT_EQ(Values(Key("Alpha")), (std::vector<std::string>{"DisplayIcon=" + f.Exe, "DisplayName=Alpha",
                                                             "QuietUninstallString=\"" + f.Exe + "\" /S",
@@ -114,15 +120,15 @@ TEST(Uninstaller, WritesTheProgramPartWithTheDataRegistersItAndLinksIt) {
 TEST(Uninstaller, ASecondInstallationReplacesTheFileAndTheValues) {
   TFixture f(100000);
   TRegKey::Create(TRegRoot::LocalMachine, Key("Alpha"), TRegAccess::Write).WriteString("Publisher", "kept");
-  CreateUninstaller(f.Install, f.Exe, f.Link);
+  f.Create();
   SetFileAttributesW(AnsiToWide(f.Exe).c_str(), FILE_ATTRIBUTE_READONLY);
 
   // Another installer of the product with a much smaller package, which recorded other items.
   Bytes installer = f.Stub;
   installer.resize(installer.size() + 20, 0x5A);
   WriteBytes(f.Install.FileName, installer);
-  f.Install.InstalledItems = {{f.Temp / "only.txt", kItemFile}};
-  CreateUninstaller(f.Install, f.Exe, f.Link);
+  f.Items = {{f.Temp / "only.txt", kItemFile}};
+  f.Create();
   EXPECT_EQ(ReadBytes(f.Exe), f.Expected());
   TPvUninstall uninstall;
   uninstall.LoadFromFile(f.Exe);
@@ -140,14 +146,14 @@ TEST(Uninstaller, AnUninstallerInUseStaysAndTheRunGoesOn) {
   {
     // Open as a running program is: nobody may delete it.
     TWinFile running(f.Exe, TFileAccess::Read, kShareRead, TFileCreation::OpenExisting);
-    EXPECT_NO_THROW(CreateUninstaller(f.Install, f.Exe, f.Link));
+    EXPECT_NO_THROW(f.Create());
   }
   EXPECT_EQ(ReadBytes(f.Exe), (Bytes{'o', 'l', 'd'}));
   EXPECT_EQ(ReadBytes(f.App + "\\Uninstall.tmp"), f.Expected()) << "left beside the old one";
   EXPECT_EQ(f.Lines.size(), 2u);
-  ASSERT_EQ(f.Install.Diagnostics.size(), 1u) << "silent to the user, but kept for the log";
-  EXPECT_NE(f.Install.Diagnostics[0].find("Uninstall.exe\" was not written"), std::string::npos)
-      << f.Install.Diagnostics[0];
+  ASSERT_EQ(f.Report.Diagnostics.size(), 1u) << "silent to the user, but kept for the log";
+  EXPECT_NE(f.Report.Diagnostics[0].find("Uninstall.exe\" was not written"), std::string::npos)
+      << f.Report.Diagnostics[0];
   EXPECT_EQ(Values(Key("Alpha")).size(), 4u);
   EXPECT_TRUE(FileExists(f.Link));
 }
@@ -157,10 +163,10 @@ TEST(Uninstaller, AnInstallerWithoutAValidProgramPartWritesNoUninstaller) {
   Bytes broken = ReadBytes(f.Install.FileName);
   broken[137] = 0x7F; // a program part longer than the file
   WriteBytes(f.Install.FileName, broken);
-  EXPECT_NO_THROW(CreateUninstaller(f.Install, f.Exe, f.Link));
+  EXPECT_NO_THROW(f.Create());
   EXPECT_FALSE(FileExists(f.Exe));
   EXPECT_FALSE(FileExists(f.App + "\\Uninstall.tmp"));
-  EXPECT_EQ(f.Install.Diagnostics.size(), 1u);
+  EXPECT_EQ(f.Report.Diagnostics.size(), 1u);
   EXPECT_EQ(Values(Key("Alpha")).size(), 4u);
 }
 
@@ -170,7 +176,7 @@ TEST(Uninstaller, NothingIsWrittenUnderTheListForANameThatWouldNotNameTheProduct
     f.Install.ProductName = name;
     TRegKey::Create(TRegRoot::LocalMachine, Key("Beta"), TRegAccess::Write)
         .WriteString("DisplayName", "Beta");
-    CreateUninstaller(f.Install, f.Exe, f.Link);
+    f.Create();
     EXPECT_TRUE(Values(kUninstallKey).empty()) << name;
     EXPECT_EQ(Values(Key("Beta")), (std::vector<std::string>{"DisplayName=Beta"})) << name;
     EXPECT_TRUE(FileExists(f.Exe)) << name;

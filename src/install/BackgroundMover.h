@@ -12,6 +12,10 @@ namespace eapack {
 // Closes a file the run made and deletes it: what is left of one that cannot be finished.
 void Discard(TWinFile &file) noexcept;
 
+// True when the two paths name one file as Windows reads names: the same full path, letters
+// compared without regard to their case.
+bool SameFileName(const std::string &a, const std::string &b);
+
 // A file that was handed over to the mover: its target, whether it is there now, whether it is
 // listed for the uninstaller.
 struct TMovedFile {
@@ -40,12 +44,14 @@ public:
                                                 bool listed);
   // Waits for the file in hand and gives its result; nothing when no file is in hand.
   std::optional<TMovedFile> Take();
-  // True while the file in hand goes to `target`: its temporary name is then still taken.
+  // True while the file in hand goes to `target` or to another name of the same file: its
+  // temporary name is then still taken.
   bool Holds(const std::string &target) const;
 
 private:
   std::unique_ptr<TWinFile> File_; // the worker's while a file is in hand
   TMovedFile Result_;              // Moved is the worker's while a file is in hand
+  std::wstring HeldName_;          // the full name of the target in hand, for Holds
   bool InHand_ = false;            // handed over and not yet taken back
   std::optional<TWorkerThread> Worker_;
 };

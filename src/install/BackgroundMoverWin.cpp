@@ -1,10 +1,33 @@
 #include "install/BackgroundMover.h"
 
+#include "platform/Unicode.h"
 #include "platform/Win.h"
 
 namespace eapack {
 
 namespace {
+
+// The path made full as the system makes it before it opens a file: separators, "." and ".."
+// resolved, trailing dots and blanks of names dropped. The path itself when that fails.
+std::wstring FullName(const std::string &path) {
+  const std::wstring wide = AnsiToWide(path);
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0)
+      return wide;
+    if (n < full.size()) {
+      full.resize(n);
+      return full;
+    }
+    full.resize(n);
+  }
+}
+
+bool SameName(const std::wstring &a, const std::wstring &b) {
+  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()),
+                              TRUE) == CSTR_EQUAL;
+}
 
 // Moves the file over its target, or removes it; the job of the worker.
 bool MoveOrRemove(TWinFile &file, const std::string &target) noexcept {
@@ -29,6 +52,8 @@ void Discard(TWinFile &file) noexcept {
   }
 }
 
+bool SameFileName(const std::string &a, const std::string &b) { return SameName(FullName(a), FullName(b)); }
+
 TBackgroundMover::TBackgroundMover(bool threaded) {
   try {
     if (threaded)
@@ -50,6 +75,7 @@ std::optional<TMovedFile> TBackgroundMover::Start(std::unique_ptr<TWinFile> file
   std::optional<TMovedFile> before = Take();
   File_ = std::move(file);
   Result_ = TMovedFile{target, false, listed};
+  HeldName_ = FullName(target);
   InHand_ = true;
   const auto move = [this] {
     Result_.Moved = MoveOrRemove(*File_, Result_.Target);
@@ -71,6 +97,8 @@ std::optional<TMovedFile> TBackgroundMover::Take() {
   return std::move(Result_);
 }
 
-bool TBackgroundMover::Holds(const std::string &target) const { return InHand_ && Result_.Target == target; }
+bool TBackgroundMover::Holds(const std::string &target) const {
+  return InHand_ && SameName(HeldName_, FullName(target));
+}
 
 } // namespace eapack

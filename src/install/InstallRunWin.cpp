@@ -302,7 +302,8 @@ void TInstallRun::InstallFiles(TStream &package, TPlaceholders &table) {
 void TInstallRun::InstallFile(TStream &package, const TPvInstallFile &entry, const std::string &path,
                               const TChecksum *expected, TBackgroundMover &mover) {
   const TPvInstall &install = Install_;
-  // The same target again: the earlier copy must be in place, and its temporary name free.
+  // The same file again, under this name or another: the earlier copy must be in place, and its
+  // temporary name free.
   if (mover.Holds(path))
     TakeMoved(mover);
   if (entry.KeepNewer) {

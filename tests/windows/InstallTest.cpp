@@ -232,6 +232,54 @@ TEST_F(InstallFixture, MovesComeBackInOrderWhateverTheSizeAndTargetsRepeat) {
   EXPECT_EQ(run.InstalledItems(), items);
 }
 
+// Windows names a file without regard to the case of its letters: a target named again in other
+// letters is the same file, and is written after the first copy is in place, as a repeated target
+// is, however the second thread is timed.
+TEST_F(InstallFixture, ATargetNamedAgainInOtherLettersEndsTheSameOnEveryRun) {
+  AddFile("{metatrader}\\Pair.ex4", "first");
+  AddFile("{metatrader}\\PAIR.ex4", "second");
+  for (int i = 0; i < 64; ++i) // enough files for the second thread
+    AddFile("{metatrader}\\more\\" + std::to_string(i) + ".txt", std::to_string(i));
+  Load();
+  const std::string mt = Temp / "MT4";
+  for (int round = 0; round < 5; ++round) {
+    Log.clear();
+    TObservedRun run(Install, Report, {mt});
+    run.Execute();
+    EXPECT_EQ(Report.Warnings, 0) << "round " << round;
+    EXPECT_EQ(Messages()[1], "Copying file " + mt + "\\PAIR.ex4 ...") << "round " << round;
+    EXPECT_EQ(ReadText(mt + "\\pair.ex4"), "second") << "round " << round;
+    EXPECT_EQ(test::Entries(mt).size(), 2u) << "round " << round; // the pair and "more", nothing partial
+    const std::vector<TInstalledItem> &items = run.InstalledItems();
+    ASSERT_GE(items.size(), 4u);
+    EXPECT_EQ(items[2], (TInstalledItem{mt + "\\Pair.ex4", kItemFile})) << "round " << round;
+    EXPECT_EQ(items[3], (TInstalledItem{mt + "\\PAIR.ex4", kItemFile})) << "round " << round;
+  }
+}
+
+// The mover's test of a target: as Windows reads the two names, not byte for byte.
+TEST(BackgroundMover, SameFileNameReadsNamesAsWindowsDoes) {
+  const std::string a = "C:\\MT4\\experts\\Alpha.ex4";
+  const struct {
+    std::string Other;
+    bool Same;
+  } cases[] = {
+      {a, true},
+      {"c:\\mt4\\EXPERTS\\alpha.EX4", true},
+      {"C:\\MT4/experts\\.\\Alpha.ex4", true},
+      {"C:\\MT4\\x\\..\\experts\\Alpha.ex4", true},
+      {"C:\\MT4\\experts\\Alpha.ex5", false},
+      {"C:\\MT4\\Alpha.ex4", false},
+      {a + ".eapack-partial", false},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(SameFileName(a, c.Other), c.Same) << c.Other;
+  // Letters beyond ASCII in the ANSI code page too: A and a with diaeresis in Windows-1252.
+  if (GetACP() == 1252) {
+    EXPECT_TRUE(SameFileName("C:\\MT4\\\xC4.ex4", "C:\\MT4\\\xE4.ex4"));
+  }
+}
+
 // A file handed over while another is in hand: the one in hand is taken back first and its result
 // given, not lost.
 TEST(BackgroundMover, StartTakesBackTheFileInHandFirst) {

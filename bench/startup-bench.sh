@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The installer stub's size and start-up under Wine against NSIS installers built in the same run:
 #   BUILD=build/win32 ROUNDS=15 bash bench/startup-bench.sh
+#   BASELINE_STUB=old-stub.exe ...   also an installer packed with another stub (say, an earlier
+#                                    commit's), measured by turns with the others
 # Every installer holds the same small file. NSIS stores it uncompressed (SetCompress off), with an
 # uninstaller, once with its plain pages (directory, progress) and once with Modern UI's wizard pages
 # (welcome, directory, progress, finish). Size: each installer's bytes less the file's. Start-up: from
@@ -38,6 +40,11 @@ target = '{mt4data}\MQL4\Experts\Alpha.ex4'
 EOF
 wine "$TOOL" build "$(win "$DIR/product/eapack.toml")" -o "$(win "$DIR/ours.exe")" \
   --key 000102030405060708090a0b0c0d0e0f </dev/null >/dev/null
+
+if [ -n "${BASELINE_STUB:-}" ]; then
+  wine "$TOOL" build "$(win "$DIR/product/eapack.toml")" -o "$(win "$DIR/baseline.exe")" \
+    --stub "$(win "$(realpath "$BASELINE_STUB")")" --key 000102030405060708090a0b0c0d0e0f </dev/null >/dev/null
+fi
 
 for ui in plain mui; do
   {
@@ -79,6 +86,7 @@ done
 # name, window class, program
 RUNS=("ours EapackWizardForm $DIR/ours.exe" "nsis-plain #32770 $DIR/nsis-plain.exe"
   "nsis-mui #32770 $DIR/nsis-mui.exe")
+[ -z "${BASELINE_STUB:-}" ] || RUNS+=("baseline EapackWizardForm $DIR/baseline.exe")
 RESULTS=$DIR/results.txt
 : >"$RESULTS"
 probe() { # name class program [round]
@@ -95,9 +103,10 @@ for round in $(seq "$ROUNDS"); do
 done
 
 python3 - "$RESULTS" "$FILE_BYTES" "$(stat -c %s "$STUB")" "$DIR/ours.exe" "$DIR/nsis-plain.exe" \
-  "$DIR/nsis-mui.exe" <<'PY'
+  "$DIR/nsis-mui.exe" "${BASELINE_STUB:-}" <<'PY'
 import os, statistics, sys
 results, file_bytes, stub = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+baseline = sys.argv[7]
 over = {name: os.path.getsize(path) - file_bytes
         for name, path in zip(('ours', 'nsis-plain', 'nsis-mui'), sys.argv[4:7])}
 times = {}
@@ -119,4 +128,7 @@ for name, ms in times.items():
           f"quartiles {q[0]:.1f}-{q[2]:.1f}")
 for ref in ('nsis-plain', 'nsis-mui'):
     print(f"  ours / {ref} (medians): {med['ours'] / med[ref]:.2f} (goal <= 1)")
+if baseline:
+    print(f"against the baseline stub: size {stub:,} / {os.path.getsize(baseline):,} bytes "
+          f"= {stub / os.path.getsize(baseline):.4f}; start-up (medians) {med['ours'] / med['baseline']:.2f}")
 PY

@@ -27,12 +27,12 @@ namespace {
 
 // Log lines are UTF-8; the package's paths and captions are ANSI.
 std::string LogLine(const TPvData &texts, std::int32_t id, const std::string &ansi = {}) {
-  return Utf16ToUtf8(texts.GetTextFmt(id, AnsiToUtf8(ansi)));
+  return Utf16ToUtf8(texts.GetTextFmt(id, Utf8FromAnsi(ansi)));
 }
 
 std::string LogLine2(const TPvData &texts, std::int32_t id, const std::string &ansi1,
                      const std::string &ansi2) {
-  return Utf16ToUtf8(texts.GetTextFmt2(id, AnsiToUtf8(ansi1), AnsiToUtf8(ansi2)));
+  return Utf16ToUtf8(texts.GetTextFmt2(id, Utf8FromAnsi(ansi1), Utf8FromAnsi(ansi2)));
 }
 
 // Deciphers the contents of one entry (the window at `offset` of `size` bytes) into the target.

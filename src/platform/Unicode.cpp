@@ -30,7 +30,7 @@ std::wstring AnsiToWide(const std::string &text) { return ToWide(CP_ACP, text); 
 std::string WideToAnsi(const std::wstring &text) { return FromWide(CP_ACP, text); }
 std::wstring Utf8ToWide(const std::string &text) { return ToWide(CP_UTF8, text); }
 std::string WideToUtf8(const std::wstring &text) { return FromWide(CP_UTF8, text); }
-std::string AnsiToUtf8(const std::string &text) { return WideToUtf8(AnsiToWide(text)); }
+std::string Utf8FromAnsi(const std::string &text) { return WideToUtf8(AnsiToWide(text)); }
 
 std::wstring ExceptionText(const std::exception &error) {
   const std::string message = error.what();

@@ -10,7 +10,7 @@ std::string WideToAnsi(const std::wstring &text);
 std::wstring Utf8ToWide(const std::string &text);
 std::string WideToUtf8(const std::wstring &text);
 // The package's ANSI bytes as UTF-8, for log lines.
-std::string AnsiToUtf8(const std::string &text);
+std::string Utf8FromAnsi(const std::string &text);
 
 // The text of a failure, for a message box or a log line: the one place that decodes exception
 // messages. They are UTF-8 where they were made from the system's wide strings, and ANSI where they

@@ -148,19 +148,19 @@ HBRUSH TWindow::Colours(HDC, const TBackground &) { return nullptr; }
 bool TWindow::IsDefaultButton() const { return false; }
 
 void TWindow::ReportException(const std::exception &error) {
-  const std::wstring text = Utf8ToWide(error.what());
-  MessageBoxW(Handle_, text.c_str(), L"Error", MB_OK | MB_ICONERROR);
+  HWND root = GetAncestor(Handle_, GA_ROOT);
+  TWindow *top = FromHandle(root);
+  if (top && top != this) {
+    top->ReportException(error);
+    return;
+  }
+  const std::wstring text = ExceptionText(error);
+  MessageBoxW(root, text.c_str(), L"Error", MB_OK | MB_ICONERROR);
 }
 
-void TWindow::ReportFrom(HWND window, const std::exception &error) {
+void TWindow::ReportFrom(TWindow &owner, const std::exception &error) noexcept {
   try {
-    HWND root = GetAncestor(window, GA_ROOT);
-    if (TWindow *top = FromHandle(root)) {
-      top->ReportException(error);
-    } else {
-      const std::wstring text = Utf8ToWide(error.what());
-      MessageBoxW(root, text.c_str(), L"Error", MB_OK | MB_ICONERROR);
-    }
+    owner.ReportException(error);
   } catch (...) {
   }
 }
@@ -240,7 +240,7 @@ LRESULT CALLBACK TWindow::OwnWindowProc(HWND window, UINT message, WPARAM wParam
   try {
     return owner->HandleMessage(message, wParam, lParam);
   } catch (const std::exception &error) {
-    ReportFrom(window, error);
+    ReportFrom(*owner, error);
   } catch (...) {
   }
   return 0;
@@ -258,7 +258,7 @@ LRESULT CALLBACK TWindow::ControlProc(HWND window, UINT message, WPARAM wParam, 
     if (owner->InterceptMessage(message, wParam, lParam, result))
       return result;
   } catch (const std::exception &error) {
-    ReportFrom(window, error);
+    ReportFrom(*owner, error);
     return 0;
   } catch (...) {
     return 0;

@@ -83,7 +83,8 @@ protected:
   virtual bool DrawItem(const DRAWITEMSTRUCT &item, const TBackground &background);
   // The brush for WM_CTLCOLOR*, after setting the colours on `dc`; null for the system's.
   virtual HBRUSH Colours(HDC dc, const TBackground &background);
-  // An exception that a handler of this window's messages raised; the main window reports it.
+  // An exception that a handler of this window's messages raised: by default the main window
+  // reports it.
   virtual void ReportException(const std::exception &error);
   // Enter presses the default button of the main window.
   virtual bool IsDefaultButton() const;
@@ -103,7 +104,7 @@ private:
   static LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                       DWORD_PTR);
   static BOOL CALLBACK FindDefaultProc(HWND child, LPARAM found);
-  static void ReportFrom(HWND window, const std::exception &error);
+  static void ReportFrom(TWindow &owner, const std::exception &error) noexcept;
   void Detach();
 
   HWND Handle_ = nullptr;

@@ -16,7 +16,7 @@ namespace {
 
 // A progress line: the text of the id with %1 filled by an ANSI path, as UTF-8.
 std::string LogLine(const TPvData &texts, std::int32_t id, const std::string &ansiPath = {}) {
-  return Utf16ToUtf8(texts.GetTextFmt(id, AnsiToUtf8(ansiPath)));
+  return Utf16ToUtf8(texts.GetTextFmt(id, Utf8FromAnsi(ansiPath)));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/Utf.h"
@@ -60,11 +61,11 @@ void ReportUsage(const std::string &problem, bool silent) {
     eapack::ShowError(nullptr, text);
 }
 
+// Reads the command line, loads the program's own data, and hands over to the wizard or the run
+// without a window.
 int Run() {
   using namespace eapack;
   const std::vector<std::u16string> arguments = Arguments();
-  const std::string executable = ProgramFilePath();
-  const bool uninstallMode = IsUninstallerName(FileNamePart(Utf16(AnsiToWide(executable))));
   TCommandLine line;
   std::vector<std::string> terminals;
   std::unique_ptr<TRunLog> log;
@@ -74,15 +75,23 @@ int Run() {
     if (line.LogFile)
       log = std::make_unique<TRunLog>(WideToAnsi(Wide(*line.LogFile)));
   } catch (const std::exception &e) {
-    ReportUsage(WideToUtf8(AnsiToWide(e.what())), AsksForSilence(arguments));
+    ReportUsage(ExceptionUtf8(e), AsksForSilence(arguments));
     return kExitUsage;
   }
-  if (line.Silent)
-    return RunSilent(terminals, executable, uninstallMode, log.get());
-
-  TFormInstaller form(executable, log.get(), terminals);
-  if (!form.Started())
+  TStartup startup(ProgramFilePath());
+  const std::optional<TStartProblem> problem = startup.Load();
+  if (log)
+    log->Line(startup.LogHeader());
+  if (problem) {
+    if (log)
+      log->Line(LogOutcome(kExitCannotLoad, problem->Detail));
+    if (!line.Silent)
+      ShowError(nullptr, problem->Message);
     return kExitCannotLoad;
+  }
+  if (line.Silent)
+    return RunSilent(startup, terminals, log.get());
+  TFormInstaller form(startup, log.get(), terminals);
   form.Run();
   return form.ExitCode();
 }
@@ -99,7 +108,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   try {
     return Run();
   } catch (const std::exception &e) {
-    eapack::ShowError(nullptr, eapack::AnsiToWide(e.what()));
+    eapack::ShowError(nullptr, eapack::ExceptionText(e));
     return eapack::kExitFailed;
   }
 }

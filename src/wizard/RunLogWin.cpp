@@ -1,5 +1,6 @@
 #include "wizard/RunLogWin.h"
 
+#include "install/RunReport.h"
 #include "platform/Unicode.h"
 #include "platform/Win.h"
 
@@ -29,6 +30,20 @@ TRunLog::TRunLog(const std::string &path) : File_(CreateLogFile(path)) {}
 void TRunLog::Line(const std::string &utf8) {
   const std::string line = utf8 + "\r\n";
   File_.Write(line.data(), static_cast<std::int64_t>(line.size()));
+}
+
+void WireReport(TRunReport &report, TRunLog *log,
+                std::function<void(const std::string &utf8Line, std::int32_t percent)> show) {
+  report.OnProgress = [log, show = std::move(show)](const std::string &message, std::int32_t percent) {
+    if (log)
+      log->Line(message);
+    if (show)
+      show(message, percent);
+  };
+  report.OnDiagnostic = [log](const std::string &message) {
+    if (log)
+      log->Line("Note: " + Utf8FromAnsi(message));
+  };
 }
 
 } // namespace eapack

@@ -1,5 +1,7 @@
 #pragma once
 // The /LOG file: one UTF-8 line per progress message, CR LF ended.
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/Files.h"
@@ -16,5 +18,12 @@ public:
 private:
   TWinFile File_;
 };
+
+class TRunReport;
+
+// Wires a run's report: every progress line goes to `log` (when there is one) and then to `show`
+// (when there is one) with the percentage done; the run's diagnostics go to the log as notes.
+void WireReport(TRunReport &report, TRunLog *log,
+                std::function<void(const std::string &utf8Line, std::int32_t percent)> show = {});
 
 } // namespace eapack

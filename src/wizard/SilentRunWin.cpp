@@ -1,46 +1,16 @@
 #include "wizard/SilentRunWin.h"
 
-#include <memory>
-
 #include "core/Utf.h"
-#include "install/InstallRun.h"
 #include "install/RunReport.h"
-#include "install/SysFolders.h"
 #include "package/PvClasses.h"
-#include "package/PvUninstall.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "uninstall/SelfDelete.h"
-#include "uninstall/UninstallRun.h"
 #include "wizard/RunLogWin.h"
 #include "wizard/StartupWin.h"
 #include "wizard/TerminalsWin.h"
 
 namespace eapack {
-
-namespace {
-
-std::string Utf8OfAnsi(const std::string &ansi) { return WideToUtf8(AnsiToWide(ansi)); }
-
-// Loads from the executable, or from a copy when the file itself cannot be opened.
-std::unique_ptr<TWinFile> Load(TPvData &data, const std::string &executablePath) {
-  try {
-    data.LoadFromFile(executablePath);
-    return nullptr;
-  } catch (const EFOpenError &) {
-  }
-  return LoadFromTemporaryCopy(data, executablePath, GetSysFolder(sfTemp, true));
-}
-
-std::vector<std::string> ScannedTerminalFolders() {
-  const std::string root = GetSysFolder(sfProgramFiles, false);
-  std::vector<std::string> folders = DiscoverTerminalFolders(root);
-  if (folders.empty())
-    folders.push_back(root + "\\MetaTrader 4");
-  return folders;
-}
-
-} // namespace
 
 std::vector<std::string> GivenTerminalFolders(const TCommandLine &line) {
   std::vector<std::string> folders;
@@ -56,63 +26,35 @@ std::vector<std::string> GivenTerminalFolders(const TCommandLine &line) {
   return folders;
 }
 
-TExitCode RunSilent(const std::vector<std::string> &terminals, const std::string &executablePath,
-                    bool uninstallMode, TRunLog *log) {
-  auto write = [log](const std::string &text) {
+TExitCode RunSilent(TStartup &startup, const std::vector<std::string> &terminals, TRunLog *log) {
+  TRunReport report;
+  WireReport(report, log);
+  const auto end = [log](TExitCode code, const std::string &detail = {}) {
     if (log)
-      log->Line(text);
-  };
-  auto end = [&](TExitCode code, const std::string &detail = {}) {
-    write(LogOutcome(code, detail));
+      log->Line(LogOutcome(code, detail));
     return code;
   };
-
-  std::unique_ptr<TPvData> data;
-  TPvInstall *installer = nullptr;
-  TPvUninstall *uninstaller = nullptr;
-  if (uninstallMode)
-    data.reset(uninstaller = new TPvUninstall);
-  else
-    data.reset(installer = new TPvInstall);
-  std::unique_ptr<TWinFile> copy;
-  try {
-    copy = Load(*data, executablePath);
-  } catch (const std::exception &e) {
-    write(LogHeader("", data->VersionMajor, data->VersionMinor, uninstallMode));
-    return end(kExitCannotLoad, Utf8OfAnsi(e.what()));
-  }
-  write(LogHeader(Utf8OfAnsi(data->ProductName), data->VersionMajor, data->VersionMinor, uninstallMode));
-  if (installer) {
-    if (const std::string damage = DamageOf(*installer); !damage.empty())
-      return end(kExitCannotLoad, "the installer is damaged: " + Utf8OfAnsi(damage));
-  } else if (!uninstaller->HasIntegrity || !uninstaller->Intact) {
-    return end(kExitCannotLoad, "the uninstall data are damaged");
-  }
   if (TerminalRunning())
     return end(kExitTerminalRunning);
-
-  TRunReport report;
-  report.OnProgress = [&](const std::string &message, std::int32_t) { write(message); };
-  report.OnDiagnostic = [&](const std::string &message) { write("Note: " + Utf8OfAnsi(message)); };
+  TExitCode code = kExitDone;
   try {
-    if (uninstaller) {
-      TUninstallRun(*uninstaller, report).Execute();
-      ScheduleSelfDelete(executablePath, true);
+    if (startup.Uninstalling()) {
+      code = startup.Execute(report, {});
+      ScheduleSelfDelete(startup.ExecutablePath(), true);
     } else {
-      RunProgramsAt(*installer, report, kRunAtSetUp);
-      std::vector<std::string> folders = terminals.empty() ? ScannedTerminalFolders() : terminals;
+      startup.RunProgramsAt(report, kRunAtSetUp);
       try {
-        TInstallRun(*installer, report, std::move(folders)).Execute();
+        code = startup.Execute(report, ChooseTerminalFolders(terminals).Folders);
       } catch (...) {
-        RunProgramsAt(*installer, report, kRunAtDestroy); // the wizard's end comes however the run ends
+        startup.RunProgramsAt(report, kRunAtDestroy); // the wizard's end comes however the run ends
         throw;
       }
-      RunProgramsAt(*installer, report, kRunAtDestroy);
+      startup.RunProgramsAt(report, kRunAtDestroy);
     }
   } catch (const std::exception &e) {
-    return end(kExitFailed, Utf8OfAnsi(e.what()));
+    return end(kExitFailed, ExceptionUtf8(e));
   }
-  return end(report.Warnings > 0 ? kExitWarnings : kExitDone);
+  return end(code);
 }
 
 } // namespace eapack

@@ -1,11 +1,119 @@
 #include "wizard/StartupWin.h"
 
+#include "install/InstallRun.h"
+#include "install/RunReport.h"
+#include "install/SysFolders.h"
 #include "package/PvClasses.h"
+#include "package/PvUninstall.h"
 #include "platform/Unicode.h"
 #include "platform/Win.h"
+#include "texts/DefStrings.h"
+#include "uninstall/UninstallRun.h"
+#include "wizard/CommandLine.h"
+#include "wizard/TerminalsWin.h"
 #include "wizard/WizardTexts.h"
 
 namespace eapack {
+
+namespace {
+
+std::wstring WideOf(const std::u16string &text) { return {text.begin(), text.end()}; }
+std::u16string U16Of(const std::wstring &text) { return {text.begin(), text.end()}; }
+
+// The built-in text: the translations of a damaged file cannot be trusted.
+TStartProblem Damaged(const std::string &detail) { return {detail, WideOf(TPvTrans().GetText(txtDamaged))}; }
+
+} // namespace
+
+// --- start-up ---
+
+TStartup::TStartup(std::string executablePath)
+    : ExecutablePath_(std::move(executablePath)),
+      Uninstalling_(IsUninstallerName(FileNamePart(U16Of(AnsiToWide(ExecutablePath_))))) {
+  if (Uninstalling_)
+    Data_ = std::make_unique<TPvUninstall>();
+  else
+    Data_ = std::make_unique<TPvInstall>();
+}
+
+TStartup::~TStartup() = default;
+
+const TPvInstall &TStartup::Installer() const { return static_cast<const TPvInstall &>(*Data_); }
+
+std::optional<TStartProblem> TStartup::Load() {
+  if (std::optional<TStartProblem> problem = LoadData())
+    return problem;
+  Loaded_ = true;
+  // Checked before anything runs or is shown: a damaged file never touches the machine.
+  return CheckDamage();
+}
+
+std::optional<TStartProblem> TStartup::LoadData() {
+  try {
+    Data_->LoadFromFile(ExecutablePath_);
+    return std::nullopt;
+  } catch (const EFOpenError &) {
+    // The file itself cannot be opened (as from some network drives): read a copy instead.
+  } catch (const std::exception &e) {
+    // The file opens but its data cannot be read: the reader says why.
+    return TStartProblem{ExceptionUtf8(e), ExceptionText(e)};
+  }
+  try {
+    TemporaryCopy_ = LoadFromTemporaryCopy(*Data_, ExecutablePath_, GetSysFolder(sfTemp, true));
+    return std::nullopt;
+  } catch (const std::exception &e) {
+    const std::string folder = IncludeTrailingBackslash(ExtractFileDir(ExecutablePath_), AnsiLeadBytes());
+    const std::u16string message = Uninstalling_ ? Data_->GetTextFmt(txtUnFolderLeft, Utf8FromAnsi(folder))
+                                                 : Data_->GetText(txtCannotRun);
+    return TStartProblem{ExceptionUtf8(e), WideOf(message)};
+  }
+}
+
+std::optional<TStartProblem> TStartup::CheckDamage() const {
+  if (Uninstalling_) {
+    // This program writes its uninstall data with their checksum, so data without one are damaged
+    // too: nothing is removed on their word.
+    const auto &uninstall = static_cast<const TPvUninstall &>(*Data_);
+    if (!uninstall.HasIntegrity || !uninstall.Intact)
+      return Damaged("the uninstall data are damaged");
+    return std::nullopt;
+  }
+  if (const std::string damage = DamageOf(Installer()); !damage.empty())
+    return Damaged("the installer is damaged: " + Utf8FromAnsi(damage));
+  return std::nullopt;
+}
+
+std::string TStartup::LogHeader() const {
+  return eapack::LogHeader(Loaded_ ? Utf8FromAnsi(Data_->ProductName) : std::string(), Data_->VersionMajor,
+                           Data_->VersionMinor, Uninstalling_);
+}
+
+void TStartup::RunProgramsAt(TRunReport &report, int moment) const {
+  if (!Uninstalling_)
+    eapack::RunProgramsAt(Installer(), report, moment);
+}
+
+TExitCode TStartup::Execute(TRunReport &report, const std::vector<std::string> &terminalFolders) {
+  if (Uninstalling_)
+    TUninstallRun(static_cast<TPvUninstall &>(*Data_), report).Execute();
+  else
+    TInstallRun(static_cast<TPvInstall &>(*Data_), report, terminalFolders).Execute();
+  return report.Warnings > 0 ? kExitWarnings : kExitDone;
+}
+
+TTerminalChoice ChooseTerminalFolders(const std::vector<std::string> &given) {
+  if (!given.empty())
+    return {given, false};
+  const std::string root = GetSysFolder(sfProgramFiles, false);
+  TTerminalChoice choice{DiscoverTerminalFolders(root), false};
+  if (choice.Folders.empty()) {
+    choice.Folders.push_back(root + "\\MetaTrader 4");
+    choice.Defaulted = true;
+  }
+  return choice;
+}
+
+// --- damage, the program's path, the temporary copy ---
 
 std::string DamageOf(const TPvInstall &install) {
   std::int64_t size = 0; // only measured against integrity data

@@ -1,7 +1,11 @@
 #pragma once
-// Loading the wizard's data from its own executable.
+// What the program does before its first page or its run without a window, the same for both: the
+// mode from its own file name, the data loaded from its own file (or a copy of it), the checks that
+// a damaged file never runs, the terminal folders to offer, and the run itself.
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Files.h"
 #include "wizard/WizardTexts.h"
@@ -10,6 +14,64 @@ namespace eapack {
 
 class TPvData;
 class TPvInstall;
+class TPvUninstall;
+class TRunReport;
+enum TExitCode : int; // wizard/CommandLine.h
+
+// Why the program cannot start: the detail for the log (UTF-8) and the text of the error box.
+struct TStartProblem {
+  std::string Detail;
+  std::wstring Message;
+};
+
+// The terminal folders to install into, and whether they are only the default entry because no
+// terminal was found.
+struct TTerminalChoice {
+  std::vector<std::string> Folders;
+  bool Defaulted = false;
+};
+
+class TStartup {
+public:
+  // The uninstaller when the file is named Uninstall.exe (any letter case), else the installer.
+  explicit TStartup(std::string executablePath);
+  ~TStartup();
+  TStartup(const TStartup &) = delete;
+  TStartup &operator=(const TStartup &) = delete;
+
+  bool Uninstalling() const { return Uninstalling_; }
+  const std::string &ExecutablePath() const { return ExecutablePath_; }
+
+  // Loads the data and checks them: nothing when the program may go on, else why not.
+  std::optional<TStartProblem> Load();
+  // The data of the mode: the package, or the uninstall data.
+  TPvData &Data() const { return *Data_; }
+  // The package; only when installing.
+  const TPvInstall &Installer() const;
+  // The first line of the log: the product as far as it was loaded, and the mode.
+  std::string LogHeader() const;
+
+  // Installing: the package's programs of a moment outside the run (set-up, the wizard's end).
+  void RunProgramsAt(TRunReport &report, int moment) const;
+  // The installation into `terminalFolders`, or the uninstallation; done or done with warnings.
+  // Raises when the run fails.
+  TExitCode Execute(TRunReport &report, const std::vector<std::string> &terminalFolders);
+
+private:
+  std::optional<TStartProblem> LoadData();
+  std::optional<TStartProblem> CheckDamage() const;
+
+  std::string ExecutablePath_;
+  bool Uninstalling_;
+  bool Loaded_ = false;
+  std::unique_ptr<TPvData> Data_;
+  std::unique_ptr<TWinFile> TemporaryCopy_; // held while the data are read from it
+};
+
+// The given terminal folders; without any, those found on this machine (under the program-files
+// folder, then those the data folders name); without any of those, the default entry
+// "<program files>\MetaTrader 4".
+TTerminalChoice ChooseTerminalFolders(const std::vector<std::string> &given);
 
 // What is wrong with the loaded installer: a package cut short in its fields, or what its integrity
 // data find (see IntegrityProblem) measured against the file it was read from; empty when nothing is.

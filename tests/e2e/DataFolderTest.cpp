@@ -67,15 +67,15 @@ TEST_F(DataFolders, TheSampleGoesIntoEachTerminalsDataFolderAndLeavesWithItsUnin
   std::vector<std::string> terminals;
   {
     TWizardDriver wizard(SampleInstaller());
-    wizard.Click(kIdBtnNext); // information
-    wizard.Click(kIdBtnNext); // licence
-    wizard.Click(kIdRadioAccept);
-    wizard.Click(kIdBtnNext); // terminal folders: a warning box would fail the click
+    wizard.Click(kIdNextButton); // information
+    wizard.Click(kIdNextButton); // licence
+    wizard.Click(kIdAcceptRadio);
+    wizard.Click(kIdNextButton); // terminal folders: a warning box would fail the click
 
     // The scan's two in the file system's order, then the one a data folder names; not the
     // MetaTrader 5 folder.
-    ASSERT_TRUE(wizard.Showing(kIdListMetaTrader));
-    const std::vector<TListItem> found = wizard.ListItems(kIdListMetaTrader);
+    ASSERT_TRUE(wizard.Showing(kIdTerminalList));
+    const std::vector<TListItem> found = wizard.ListItems(kIdTerminalList);
     ASSERT_EQ(found.size(), 3u) << ::testing::PrintToString(found);
     std::vector<std::wstring> scanned = {found[0].Text, found[1].Text};
     std::sort(scanned.begin(), scanned.end());
@@ -90,9 +90,9 @@ TEST_F(DataFolders, TheSampleGoesIntoEachTerminalsDataFolderAndLeavesWithItsUnin
     wizard.Screenshot(ShotPath("data-folders-1-folders"));
 
     // The ready page: each terminal folder, with its data folder below it when it has one.
-    wizard.Click(kIdBtnNext);
-    ASSERT_TRUE(wizard.Showing(kIdMemoReady));
-    const std::vector<std::wstring> summary = wizard.Lines(kIdMemoReady);
+    wizard.Click(kIdNextButton);
+    ASSERT_TRUE(wizard.Showing(kIdReadySummary));
+    const std::vector<std::wstring> summary = wizard.Lines(kIdReadySummary);
     std::vector<std::wstring> folders;
     for (const std::string &terminal : terminals) {
       folders.push_back(L"        " + W(terminal));
@@ -107,9 +107,9 @@ TEST_F(DataFolders, TheSampleGoesIntoEachTerminalsDataFolderAndLeavesWithItsUnin
     EXPECT_EQ(summary[4 + folders.size()], L"");
     wizard.Screenshot(ShotPath("data-folders-2-ready"));
 
-    wizard.Click(kIdBtnNext); // progress: the run
-    ASSERT_TRUE(wizard.Showing(kIdMemoProgress));
-    const std::vector<std::wstring> log = wizard.Lines(kIdMemoProgress);
+    wizard.Click(kIdNextButton); // progress: the run
+    ASSERT_TRUE(wizard.Showing(kIdProgressLog));
+    const std::vector<std::wstring> log = wizard.Lines(kIdProgressLog);
     EXPECT_NE(std::find(log.begin(), log.end(), W("Copying file " + ranData.Path() + kExpert + " ...")),
               log.end());
     PostMessageW(wizard.Window(), WM_CLOSE, 0, 0);
@@ -132,14 +132,14 @@ TEST_F(DataFolders, TheSampleGoesIntoEachTerminalsDataFolderAndLeavesWithItsUnin
 
   {
     TWizardDriver uninstaller(app + "\\Uninstall.exe");
-    uninstaller.Click(kIdBtnNext); // the run
-    ASSERT_TRUE(uninstaller.Showing(kIdMemoProgress));
-    const std::vector<std::wstring> log = uninstaller.Lines(kIdMemoProgress);
+    uninstaller.Click(kIdNextButton); // the run
+    ASSERT_TRUE(uninstaller.Showing(kIdProgressLog));
+    const std::vector<std::wstring> log = uninstaller.Lines(kIdProgressLog);
     EXPECT_NE(std::find(log.begin(), log.end(), W("Delete file " + elsewhereData.Path() + kExpert + " ...")),
               log.end());
-    uninstaller.Click(kIdBtnNext);
-    ASSERT_TRUE(uninstaller.Showing(kIdLabelFinish1));
-    uninstaller.Click(kIdBtnCancel);
+    uninstaller.Click(kIdNextButton);
+    ASSERT_TRUE(uninstaller.Showing(kIdFinishHeading));
+    uninstaller.Click(kIdCancelButton);
     // Done with warnings (4): the expert's shortcut, recorded once per terminal, was gone at its
     // second turn.
     EXPECT_EQ(uninstaller.WaitForExit(30s), 4u);

@@ -46,10 +46,10 @@ std::vector<std::wstring> Texts(const std::vector<TListItem> &items) {
 
 void ExpectButtons(const TWizardDriver &wizard, bool prev, bool next, bool cancel,
                    const std::wstring &caption) {
-  EXPECT_EQ(wizard.Enabled(kIdBtnPrev), prev);
-  EXPECT_EQ(wizard.Enabled(kIdBtnNext), next);
-  EXPECT_EQ(wizard.Enabled(kIdBtnCancel), cancel);
-  EXPECT_EQ(wizard.Text(kIdBtnCancel), caption);
+  EXPECT_EQ(wizard.Enabled(kIdPrevButton), prev);
+  EXPECT_EQ(wizard.Enabled(kIdNextButton), next);
+  EXPECT_EQ(wizard.Enabled(kIdCancelButton), cancel);
+  EXPECT_EQ(wizard.Text(kIdCancelButton), caption);
 }
 
 // The first line of a rich-text viewer: its document's heading, shown as text rather than as RTF.
@@ -148,39 +148,39 @@ TEST_F(InstallCycle, TheSampleGoesIntoTwoTerminalsAndLeavesWithItsUninstaller) {
 
     // Welcome
     EXPECT_EQ(wizard.Caption(), L"Sample EA - Setup");
-    EXPECT_EQ(wizard.Text(kIdLabelStart1), L"Welcome to the Sample EA v1.2 Installation Wizard");
-    EXPECT_TRUE(wizard.Showing(kIdLabelStart1));
-    EXPECT_FALSE(wizard.Showing(kIdLabelFinish1));
-    EXPECT_EQ(wizard.Text(kIdBtnNext), L"Next >>");
-    EXPECT_EQ(wizard.Text(kIdBtnPrev), L"<< Prev");
+    EXPECT_EQ(wizard.Text(kIdWelcomeHeading), L"Welcome to the Sample EA v1.2 Installation Wizard");
+    EXPECT_TRUE(wizard.Showing(kIdWelcomeHeading));
+    EXPECT_FALSE(wizard.Showing(kIdFinishHeading));
+    EXPECT_EQ(wizard.Text(kIdNextButton), L"Next >>");
+    EXPECT_EQ(wizard.Text(kIdPrevButton), L"<< Prev");
     ExpectButtons(wizard, false, true, true, L"&Cancel");
     wizard.Screenshot(ShotPath("install-1-welcome"));
 
     // Information
-    wizard.Click(kIdBtnNext);
-    ASSERT_TRUE(wizard.Showing(kIdRichInfo));
-    EXPECT_EQ(wizard.Text(kIdLabel7), L"Information");
-    EXPECT_EQ(FirstLine(wizard, kIdRichInfo), L"Before you install");
+    wizard.Click(kIdNextButton);
+    ASSERT_TRUE(wizard.Showing(kIdInfoText));
+    EXPECT_EQ(wizard.Text(kIdInfoTitle), L"Information");
+    EXPECT_EQ(FirstLine(wizard, kIdInfoText), L"Before you install");
     ExpectButtons(wizard, true, true, true, L"&Cancel");
     wizard.Screenshot(ShotPath("install-2-information"));
 
     // Licence: declined at first, and Next follows the choice.
-    wizard.Click(kIdBtnNext);
-    ASSERT_TRUE(wizard.Showing(kIdRichLicense));
-    EXPECT_EQ(FirstLine(wizard, kIdRichLicense), L"Sample EA - Licence Agreement");
-    EXPECT_TRUE(wizard.Checked(kIdRadioNotAccept));
-    EXPECT_FALSE(wizard.Enabled(kIdBtnNext));
-    wizard.Click(kIdRadioNotAccept);
-    EXPECT_FALSE(wizard.Enabled(kIdBtnNext));
+    wizard.Click(kIdNextButton);
+    ASSERT_TRUE(wizard.Showing(kIdLicenseText));
+    EXPECT_EQ(FirstLine(wizard, kIdLicenseText), L"Sample EA - Licence Agreement");
+    EXPECT_TRUE(wizard.Checked(kIdDeclineRadio));
+    EXPECT_FALSE(wizard.Enabled(kIdNextButton));
+    wizard.Click(kIdDeclineRadio);
+    EXPECT_FALSE(wizard.Enabled(kIdNextButton));
     wizard.Screenshot(ShotPath("install-3-licence"));
-    wizard.Click(kIdRadioAccept);
-    EXPECT_TRUE(wizard.Checked(kIdRadioAccept));
-    EXPECT_TRUE(wizard.Enabled(kIdBtnNext));
+    wizard.Click(kIdAcceptRadio);
+    EXPECT_TRUE(wizard.Checked(kIdAcceptRadio));
+    EXPECT_TRUE(wizard.Enabled(kIdNextButton));
 
     // Terminal folders: both found and ticked (a warning box would fail the click).
-    wizard.Click(kIdBtnNext);
-    ASSERT_TRUE(wizard.Showing(kIdListMetaTrader));
-    const std::vector<TListItem> found = wizard.ListItems(kIdListMetaTrader);
+    wizard.Click(kIdNextButton);
+    ASSERT_TRUE(wizard.Showing(kIdTerminalList));
+    const std::vector<TListItem> found = wizard.ListItems(kIdTerminalList);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_TRUE(found[0].Checked && found[1].Checked);
     std::vector<std::wstring> sorted = Texts(found);
@@ -191,62 +191,62 @@ TEST_F(InstallCycle, TheSampleGoesIntoTwoTerminalsAndLeavesWithItsUninstaller) {
     wizard.Screenshot(ShotPath("install-4-folders"));
 
     // Untick the second; a terminal made after the scan must not show up when we come back.
-    wizard.ToggleListItem(kIdListMetaTrader, 1);
-    EXPECT_FALSE(wizard.ListItems(kIdListMetaTrader)[1].Checked);
+    wizard.ToggleListItem(kIdTerminalList, 1);
+    EXPECT_FALSE(wizard.ListItems(kIdTerminalList)[1].Checked);
     const TTerminalFolder late("C");
-    wizard.Click(kIdBtnNext);
-    ASSERT_TRUE(wizard.Showing(kIdMemoReady));
-    EXPECT_EQ(wizard.Lines(kIdMemoReady), ReadySummary({found[0].Text}));
+    wizard.Click(kIdNextButton);
+    ASSERT_TRUE(wizard.Showing(kIdReadySummary));
+    EXPECT_EQ(wizard.Lines(kIdReadySummary), ReadySummary({found[0].Text}));
 
-    wizard.Click(kIdBtnPrev);
-    ASSERT_TRUE(wizard.Showing(kIdListMetaTrader));
-    EXPECT_EQ(wizard.ListItems(kIdListMetaTrader),
+    wizard.Click(kIdPrevButton);
+    ASSERT_TRUE(wizard.Showing(kIdTerminalList));
+    EXPECT_EQ(wizard.ListItems(kIdTerminalList),
               (std::vector<TListItem>{{found[0].Text, true}, {found[1].Text, false}}));
-    wizard.ToggleListItem(kIdListMetaTrader, 1);
+    wizard.ToggleListItem(kIdTerminalList, 1);
 
     // Ready, rebuilt with both folders.
-    wizard.Click(kIdBtnNext);
-    ASSERT_TRUE(wizard.Showing(kIdMemoReady));
-    EXPECT_EQ(wizard.Lines(kIdMemoReady), ReadySummary(Texts(found)));
+    wizard.Click(kIdNextButton);
+    ASSERT_TRUE(wizard.Showing(kIdReadySummary));
+    EXPECT_EQ(wizard.Lines(kIdReadySummary), ReadySummary(Texts(found)));
     ExpectButtons(wizard, true, true, true, L"&Cancel");
     wizard.Screenshot(ShotPath("install-5-ready"));
 
     // Progress: the run happens within the click.
-    wizard.Click(kIdBtnNext);
-    ASSERT_TRUE(wizard.Showing(kIdMemoProgress));
-    EXPECT_EQ(wizard.Lines(kIdMemoProgress), InstallLog(terminals));
-    EXPECT_EQ(wizard.ProgressPosition(kIdProgressBar1), 100);
+    wizard.Click(kIdNextButton);
+    ASSERT_TRUE(wizard.Showing(kIdProgressLog));
+    EXPECT_EQ(wizard.Lines(kIdProgressLog), InstallLog(terminals));
+    EXPECT_EQ(wizard.ProgressPosition(kIdProgressBar), 100);
     ExpectButtons(wizard, false, true, false, L"&Cancel");
     wizard.Screenshot(ShotPath("install-6-progress"));
 
     // What's new, reached from the progress page: Cancel stays disabled.
-    wizard.Click(kIdBtnNext);
-    ASSERT_TRUE(wizard.Showing(kIdRichNews));
-    EXPECT_EQ(FirstLine(wizard, kIdRichNews), L"What's new in 1.2");
+    wizard.Click(kIdNextButton);
+    ASSERT_TRUE(wizard.Showing(kIdNewsText));
+    EXPECT_EQ(FirstLine(wizard, kIdNewsText), L"What's new in 1.2");
     ExpectButtons(wizard, true, true, false, L"&Cancel");
     wizard.Screenshot(ShotPath("install-7-news"));
 
     // Finish: the first terminal offered to run.
-    wizard.Click(kIdBtnNext);
-    ASSERT_TRUE(wizard.Showing(kIdLabelFinish1));
-    EXPECT_FALSE(wizard.Showing(kIdLabelStart1));
-    EXPECT_EQ(wizard.Text(kIdLabelFinish1), L"Installation complete \u2013 Sample EA is ready");
-    EXPECT_EQ(wizard.Text(kIdLabelFinish2),
+    wizard.Click(kIdNextButton);
+    ASSERT_TRUE(wizard.Showing(kIdFinishHeading));
+    EXPECT_FALSE(wizard.Showing(kIdWelcomeHeading));
+    EXPECT_EQ(wizard.Text(kIdFinishHeading), L"Installation complete \u2013 Sample EA is ready");
+    EXPECT_EQ(wizard.Text(kIdFinishBody),
               L"The wizard has finished installing Sample EA to your computer. You "
               L"can now launch the MetaTrader application to see Sample EA in "
               L"action.");
-    EXPECT_TRUE(wizard.Showing(kIdCheckRun));
-    EXPECT_TRUE(wizard.Checked(kIdCheckRun));
-    EXPECT_EQ(wizard.Text(kIdCheckRun), L"Start this MetaTrader terminal now.");
-    EXPECT_EQ(wizard.ComboItems(kIdComboRun), Texts(found));
-    EXPECT_EQ(wizard.ComboIndex(kIdComboRun), 0);
+    EXPECT_TRUE(wizard.Showing(kIdRunTerminalCheck));
+    EXPECT_TRUE(wizard.Checked(kIdRunTerminalCheck));
+    EXPECT_EQ(wizard.Text(kIdRunTerminalCheck), L"Start this MetaTrader terminal now.");
+    EXPECT_EQ(wizard.ComboItems(kIdRunTerminalChoice), Texts(found));
+    EXPECT_EQ(wizard.ComboIndex(kIdRunTerminalChoice), 0);
     ExpectButtons(wizard, true, false, true, L"Finish");
     wizard.Screenshot(ShotPath("install-8-finish"));
 
     // Finish with the run unticked: the wizard ends and starts no terminal.
-    wizard.Click(kIdCheckRun);
-    EXPECT_FALSE(wizard.Checked(kIdCheckRun));
-    wizard.Click(kIdBtnCancel);
+    wizard.Click(kIdRunTerminalCheck);
+    EXPECT_FALSE(wizard.Checked(kIdRunTerminalCheck));
+    wizard.Click(kIdCancelButton);
     EXPECT_EQ(wizard.WaitForExit(30s), 0u);
     EXPECT_FALSE(WaitUntil([&] { return first.Started() || second.Started(); }, 1s));
   }
@@ -272,27 +272,27 @@ TEST_F(InstallCycle, TheSampleGoesIntoTwoTerminalsAndLeavesWithItsUninstaller) {
   {
     TWizardDriver uninstaller(App + "\\Uninstall.exe");
     EXPECT_EQ(uninstaller.Caption(), L"Sample EA - Uninstall");
-    EXPECT_EQ(uninstaller.Text(kIdLabelStart1), L"Welcome to the Sample EA v1.2 Uninstallation Wizard");
+    EXPECT_EQ(uninstaller.Text(kIdWelcomeHeading), L"Welcome to the Sample EA v1.2 Uninstallation Wizard");
     ExpectButtons(uninstaller, false, true, true, L"&Cancel");
     uninstaller.Screenshot(ShotPath("uninstall-1-welcome"));
 
     // Next goes straight to the run.
-    uninstaller.Click(kIdBtnNext);
-    ASSERT_TRUE(uninstaller.Showing(kIdMemoProgress));
-    EXPECT_EQ(uninstaller.Text(kIdLabelProgress1), L"Uninstallation in Progress");
-    EXPECT_EQ(uninstaller.Lines(kIdMemoProgress), UninstallLog(terminals));
-    EXPECT_EQ(uninstaller.ProgressPosition(kIdProgressBar1), 100);
+    uninstaller.Click(kIdNextButton);
+    ASSERT_TRUE(uninstaller.Showing(kIdProgressLog));
+    EXPECT_EQ(uninstaller.Text(kIdProgressTitle), L"Uninstallation in Progress");
+    EXPECT_EQ(uninstaller.Lines(kIdProgressLog), UninstallLog(terminals));
+    EXPECT_EQ(uninstaller.ProgressPosition(kIdProgressBar), 100);
     ExpectButtons(uninstaller, false, true, false, L"&Cancel");
     uninstaller.Screenshot(ShotPath("uninstall-2-progress"));
 
-    uninstaller.Click(kIdBtnNext);
-    ASSERT_TRUE(uninstaller.Showing(kIdLabelFinish1));
-    EXPECT_EQ(uninstaller.Text(kIdLabelFinish1), L"Uninstallation Complete");
-    EXPECT_FALSE(uninstaller.Showing(kIdCheckRun));
-    EXPECT_FALSE(uninstaller.Showing(kIdComboRun));
+    uninstaller.Click(kIdNextButton);
+    ASSERT_TRUE(uninstaller.Showing(kIdFinishHeading));
+    EXPECT_EQ(uninstaller.Text(kIdFinishHeading), L"Uninstallation Complete");
+    EXPECT_FALSE(uninstaller.Showing(kIdRunTerminalCheck));
+    EXPECT_FALSE(uninstaller.Showing(kIdRunTerminalChoice));
     ExpectButtons(uninstaller, true, false, true, L"Finish");
     uninstaller.Screenshot(ShotPath("uninstall-3-finish"));
-    uninstaller.Click(kIdBtnCancel);
+    uninstaller.Click(kIdCancelButton);
     // Done with warnings (4): the expert's shortcut, recorded once per terminal, was gone at its
     // second turn.
     EXPECT_EQ(uninstaller.WaitForExit(30s), 4u);

@@ -80,15 +80,15 @@ TEST_F(SilentRun, TheWizardLogsTheLinesItShowsAndTheSilentRunTheSameLines) {
   std::vector<std::wstring> shown;
   {
     TWizardDriver wizard(SampleInstaller(), terminals + " /LOG=\"" + scratch.Path() + "\\wizard.log\"");
-    wizard.Click(kIdBtnNext); // information
-    wizard.Click(kIdBtnNext); // licence
-    wizard.Click(kIdRadioAccept);
-    wizard.Click(kIdBtnNext); // the given terminal folders, ticked
-    EXPECT_EQ(wizard.ListItems(kIdListMetaTrader),
+    wizard.Click(kIdNextButton); // information
+    wizard.Click(kIdNextButton); // licence
+    wizard.Click(kIdAcceptRadio);
+    wizard.Click(kIdNextButton); // the given terminal folders, ticked
+    EXPECT_EQ(wizard.ListItems(kIdTerminalList),
               (std::vector<TListItem>{{AnsiToWide(one.Path()), true}, {AnsiToWide(two.Path()), true}}));
-    wizard.Click(kIdBtnNext); // ready
-    wizard.Click(kIdBtnNext); // progress: the run
-    shown = wizard.Lines(kIdMemoProgress);
+    wizard.Click(kIdNextButton); // ready
+    wizard.Click(kIdNextButton); // progress: the run
+    shown = wizard.Lines(kIdProgressLog);
     PostMessageW(wizard.Window(), WM_CLOSE, 0, 0);
     EXPECT_EQ(wizard.WaitForExit(std::chrono::seconds(30)), 0u);
   }

@@ -23,19 +23,19 @@ protected:
 
   // From the welcome page to the licence page, accepted.
   static void ToAcceptedLicence(TWizardDriver &wizard) {
-    wizard.Click(kIdBtnNext);
-    wizard.Click(kIdBtnNext);
-    ASSERT_TRUE(wizard.Showing(kIdRadioAccept));
-    wizard.Click(kIdRadioAccept);
+    wizard.Click(kIdNextButton);
+    wizard.Click(kIdNextButton);
+    ASSERT_TRUE(wizard.Showing(kIdAcceptRadio));
+    wizard.Click(kIdAcceptRadio);
   }
 };
 
 TEST_F(TerminalDetection, ARunningTerminalKeepsTheWizardOnItsWelcomePageUntilItCloses) {
   TRunningTerminal terminal;
   TWizardDriver wizard(SampleInstaller());
-  EXPECT_TRUE(wizard.Showing(kIdLabelStart1)) << "no check is made before the first page";
+  EXPECT_TRUE(wizard.Showing(kIdWelcomeHeading)) << "no check is made before the first page";
 
-  wizard.PostClick(kIdBtnNext);
+  wizard.PostClick(kIdNextButton);
   TWizardDriver::Screenshot(wizard.WaitForDialog(), ShotPath("dialog-terminal-running"));
   const TDialogText box = wizard.AnswerMessageBox();
   EXPECT_EQ(box.Caption, L"Error");
@@ -43,13 +43,13 @@ TEST_F(TerminalDetection, ARunningTerminalKeepsTheWizardOnItsWelcomePageUntilItC
             L"The wizard detect a MetaTrader program currently running.\r\nPlease close the program "
             L"and then click OK to continue.");
   wizard.Sync();
-  EXPECT_TRUE(wizard.Showing(kIdLabelStart1));
-  EXPECT_FALSE(wizard.Showing(kIdRichInfo));
-  EXPECT_FALSE(wizard.Enabled(kIdBtnPrev));
+  EXPECT_TRUE(wizard.Showing(kIdWelcomeHeading));
+  EXPECT_FALSE(wizard.Showing(kIdInfoText));
+  EXPECT_FALSE(wizard.Enabled(kIdPrevButton));
 
   terminal.Close();
-  wizard.Click(kIdBtnNext);
-  EXPECT_TRUE(wizard.Showing(kIdRichInfo));
+  wizard.Click(kIdNextButton);
+  EXPECT_TRUE(wizard.Showing(kIdInfoText));
 }
 
 TEST_F(TerminalDetection, WithoutTerminalsTheDefaultFolderIsTickedAndTheWarningComesOnce) {
@@ -60,22 +60,22 @@ TEST_F(TerminalDetection, WithoutTerminalsTheDefaultFolderIsTickedAndTheWarningC
   ASSERT_NO_FATAL_FAILURE(ToAcceptedLicence(wizard));
 
   // The scan warns while the licence page is still in front.
-  wizard.PostClick(kIdBtnNext);
+  wizard.PostClick(kIdNextButton);
   TWizardDriver::Screenshot(wizard.WaitForDialog(), ShotPath("dialog-no-terminal"));
   const TDialogText box = wizard.AnswerMessageBox();
   EXPECT_EQ(box.Caption, L"Warning");
   EXPECT_EQ(box.Text,
             L"We cannot find any MetaTrader folder in this computer.\r\nWe add a default folder so you "
             L"can continue with the installation,\r\nand install MetaTrader later.");
-  ASSERT_TRUE(WaitUntil([&] { return wizard.Showing(kIdListMetaTrader); }, 20s));
+  ASSERT_TRUE(WaitUntil([&] { return wizard.Showing(kIdTerminalList); }, 20s));
   const std::vector<TListItem> entries = {{AnsiToWide(ProgramFiles() + "\\MetaTrader 4"), true}};
-  EXPECT_EQ(wizard.ListItems(kIdListMetaTrader), entries);
+  EXPECT_EQ(wizard.ListItems(kIdTerminalList), entries);
   wizard.Screenshot(ShotPath("install-4-folders-default"));
 
   // Back and forth: no second scan, no second warning (a box would fail the click).
-  wizard.Click(kIdBtnPrev);
-  wizard.Click(kIdBtnNext);
-  EXPECT_EQ(wizard.ListItems(kIdListMetaTrader), entries);
+  wizard.Click(kIdPrevButton);
+  wizard.Click(kIdNextButton);
+  EXPECT_EQ(wizard.ListItems(kIdTerminalList), entries);
 }
 
 TEST_F(TerminalDetection, AFolderChosenInTheFolderBrowserIsAddedTickedAndBecomesATarget) {
@@ -84,11 +84,11 @@ TEST_F(TerminalDetection, AFolderChosenInTheFolderBrowserIsAddedTickedAndBecomes
   const TTerminalFolder chosen("Broker Terminal", false);
   TWizardDriver wizard(SampleInstaller());
   ASSERT_NO_FATAL_FAILURE(ToAcceptedLicence(wizard));
-  wizard.Click(kIdBtnNext);
-  ASSERT_TRUE(wizard.Showing(kIdListMetaTrader));
-  EXPECT_EQ(wizard.Text(kIdBtnAddMetaTrader), L" Add a MetaTrader folder");
+  wizard.Click(kIdNextButton);
+  ASSERT_TRUE(wizard.Showing(kIdTerminalList));
+  EXPECT_EQ(wizard.Text(kIdAddTerminalButton), L" Add a MetaTrader folder");
 
-  wizard.PostClick(kIdBtnAddMetaTrader);
+  wizard.PostClick(kIdAddTerminalButton);
   HWND browser = wizard.WaitForDialog();
   EXPECT_FALSE(IsWindowEnabled(wizard.Window())) << "the browser is modal";
   const std::vector<std::wstring> texts = TWizardDriver::ControlTexts(browser);
@@ -100,17 +100,17 @@ TEST_F(TerminalDetection, AFolderChosenInTheFolderBrowserIsAddedTickedAndBecomes
   TWizardDriver::Screenshot(browser, ShotPath("dialog-folder-browser"));
   wizard.ChooseFolder(AnsiToWide(chosen.Path()));
   wizard.Sync();
-  EXPECT_EQ(wizard.ListItems(kIdListMetaTrader),
+  EXPECT_EQ(wizard.ListItems(kIdTerminalList),
             (std::vector<TListItem>{{AnsiToWide(terminal.Path()), true}, {AnsiToWide(chosen.Path()), true}}));
 
   // The added folder is one of the targets, though it holds no terminal.exe.
-  wizard.Click(kIdBtnNext);
-  const std::vector<std::wstring> summary = wizard.Lines(kIdMemoReady);
+  wizard.Click(kIdNextButton);
+  const std::vector<std::wstring> summary = wizard.Lines(kIdReadySummary);
   ASSERT_GE(summary.size(), 6u);
   EXPECT_EQ(summary[4], L"        " + AnsiToWide(terminal.Path()));
   EXPECT_EQ(summary[5], L"        " + AnsiToWide(chosen.Path()));
 
-  wizard.Click(kIdBtnCancel);
+  wizard.Click(kIdCancelButton);
   EXPECT_EQ(wizard.WaitForExit(30s), 0u);
   EXPECT_FALSE(DirectoryExists(ProgramFiles() + "\\" + kProduct)) << "Cancel installs nothing";
 }

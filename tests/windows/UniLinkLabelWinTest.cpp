@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "linklabel/UniLinkLabelWin.h"
+#include "ui/UniLinkLabelWin.h"
 
 namespace eapack {
 namespace {
@@ -18,33 +18,23 @@ LPARAM At(TPoint point) { return MAKELPARAM(point.X, point.Y); }
 // for its withdrawal.
 class UniLinkLabelWin : public ::testing::Test {
 protected:
-  static HWND SharedFrame() {
-    static HWND frame = [] {
-      WNDCLASSEXW frameClass{};
-      frameClass.cbSize = sizeof frameClass;
-      frameClass.lpfnWndProc = DefWindowProcW;
-      frameClass.hInstance = GetModuleHandleW(nullptr);
-      frameClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-      frameClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-      frameClass.lpszClassName = L"LinkLabelTestFrame";
-      RegisterClassExW(&frameClass);
-      return CreateWindowExW(0, L"LinkLabelTestFrame", L"Link label", WS_POPUP | WS_VISIBLE, 40, 40, 440, 260,
-                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  static TMainWindow &SharedFrame() {
+    static TMainWindow *frame = [] {
+      auto *window = new TMainWindow(L"LinkLabelTestFrame", 440, 260);
+      window->Show();
+      return window;
     }();
-    return frame;
+    return *frame;
   }
   void SetUp() override {
-    Frame = SharedFrame();
-    ASSERT_NE(Frame, nullptr);
-    Label = std::make_unique<TUniLinkLabel>(Frame);
-    Label->SetBounds(12, 12, 313, 169);
-    Label->SetColor(clWhite);
+    TLinkLabelStyle style;
+    style.Color = clWhite;
+    Label = std::make_unique<TUniLinkLabel>(SharedFrame(), 0, TBounds{12, 12, 313, 169}, style);
     Label->SetOnLinkClick([this](TUniCustomLinkLabel &, std::int32_t number, const std::u16string &text) {
       Got.emplace_back(number, text);
     });
     Label->SetOnException(
         [this](TUniLinkLabel &, const std::exception &error) { Errors.push_back(error.what()); });
-    Label->Loaded();
     Pump();
   }
   void TearDown() override {
@@ -60,7 +50,7 @@ protected:
   }
   void Show(const std::u16string &caption) {
     Label->SetCaption(caption);
-    UpdateWindow(Label->Handle());
+    UpdateWindow(Label->Raw());
     Pump();
   }
   TLinkNode *Link(std::size_t index) const {
@@ -79,20 +69,20 @@ protected:
     return {(rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2};
   }
   LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) {
-    return SendMessageW(Label->Handle(), message, wParam, lParam);
+    return SendMessageW(Label->Raw(), message, wParam, lParam);
   }
   // Pixels of exactly this colour on the label inside the rectangle.
   int CountPixels(const TRect &rect, TColor color) {
-    HDC dc = GetDC(Label->Handle());
+    HDC dc = GetDC(Label->Raw());
     int count = 0;
     for (int y = rect.Top; y < rect.Bottom; ++y)
       for (int x = rect.Left; x < rect.Right; ++x)
         count += GetPixel(dc, x, y) == ColorToRGB(color);
-    ReleaseDC(Label->Handle(), dc);
+    ReleaseDC(Label->Raw(), dc);
     return count;
   }
   std::int32_t LineHeight(const TLabelFont &font) {
-    HDC dc = GetDC(Label->Handle());
+    HDC dc = GetDC(Label->Raw());
     TGdiFonts fonts(font);
     std::int32_t height;
     {
@@ -100,11 +90,10 @@ protected:
       canvas.SetFontStyle(0);
       height = canvas.TextHeight(u"fg");
     }
-    ReleaseDC(Label->Handle(), dc);
+    ReleaseDC(Label->Raw(), dc);
     return height;
   }
 
-  HWND Frame = nullptr;
   std::unique_ptr<TUniLinkLabel> Label;
   Clicks Got;
   std::vector<std::string> Errors;
@@ -117,7 +106,7 @@ TEST_F(UniLinkLabelWin, MouseMessagesClickLinks) {
 
   for (std::size_t i : {0u, 1u}) {
     Send(WM_LBUTTONDOWN, MK_LBUTTON, At(On(i)));
-    EXPECT_EQ(GetCapture(), Label->Handle());
+    EXPECT_EQ(GetCapture(), Label->Raw());
     EXPECT_EQ(Link(i)->State(), lsClicked);
     Send(WM_LBUTTONUP, 0, At(On(i)));
     EXPECT_EQ(GetCapture(), nullptr);
@@ -152,12 +141,12 @@ TEST_F(UniLinkLabelWin, HotLinksRedrawInTheirColourAndTheCursorBecomesTheHand) {
   Send(WM_MOUSEMOVE, 0, At(On(0)));
   EXPECT_EQ(Label->GetCursor(), crLinkHand);
   EXPECT_EQ(GetCursor(), hand);
-  Send(WM_SETCURSOR, reinterpret_cast<WPARAM>(Label->Handle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  Send(WM_SETCURSOR, reinterpret_cast<WPARAM>(Label->Raw()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
   EXPECT_EQ(GetCursor(), hand);
   EXPECT_EQ(CountPixels(LinkRect(0), clPurple), 0);
   Send(WM_MOUSEMOVE, 0, MAKELPARAM(1, 100));
   EXPECT_EQ(Label->GetCursor(), crDefault);
-  Send(WM_SETCURSOR, reinterpret_cast<WPARAM>(Label->Handle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  Send(WM_SETCURSOR, reinterpret_cast<WPARAM>(Label->Raw()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
   EXPECT_EQ(GetCursor(), arrow);
 
   Label->SetHotLinks(true);
@@ -216,7 +205,7 @@ TEST_F(UniLinkLabelWin, HeightFollowsTheTextAndTheFont) {
   Show(u"one<br>two<br><link>three</link>");
   EXPECT_EQ(Label->GetClientRect().Bottom, 3 * line);
   Label->SetMarginHeight(5);
-  UpdateWindow(Label->Handle());
+  UpdateWindow(Label->Raw());
   EXPECT_EQ(Label->GetClientRect().Bottom, 5 + 3 * line + 5);
 
   const std::int32_t narrow = LinkRect(0).Right - LinkRect(0).Left;
@@ -227,7 +216,7 @@ TEST_F(UniLinkLabelWin, HeightFollowsTheTextAndTheFont) {
   HFONT big = CreateFontIndirectW(&logFont);
   Send(WM_SETFONT, reinterpret_cast<WPARAM>(big), TRUE);
   EXPECT_EQ(Label->GetFont().Height, -24);
-  UpdateWindow(Label->Handle());
+  UpdateWindow(Label->Raw());
   const std::int32_t bigLine = LineHeight(Label->GetFont());
   EXPECT_GT(bigLine, line);
   EXPECT_EQ(Label->GetClientRect().Bottom, 5 + 3 * bigLine + 5);
@@ -235,8 +224,8 @@ TEST_F(UniLinkLabelWin, HeightFollowsTheTextAndTheFont) {
   DeleteObject(big);
 
   Label->SetAlign(alClient);
-  Label->SetBounds(12, 12, 313, 120);
-  UpdateWindow(Label->Handle());
+  Label->SetBounds({12, 12, 313, 120});
+  UpdateWindow(Label->Raw());
   EXPECT_EQ(Label->GetClientRect().Bottom, 120);
 }
 
@@ -263,9 +252,9 @@ TEST_F(UniLinkLabelWin, DrawsStylesAndLinks) {
   if (!path)
     return;
   RECT area{};
-  GetClientRect(Frame, &area);
+  GetClientRect(SharedFrame().Raw(), &area);
   const int width = area.right, height = area.bottom;
-  HDC source = GetDC(Frame);
+  HDC source = GetDC(SharedFrame().Raw());
   HDC memory = CreateCompatibleDC(source);
   BITMAPINFO info{};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
@@ -288,7 +277,7 @@ TEST_F(UniLinkLabelWin, DrawsStylesAndLinks) {
   SelectObject(memory, old);
   DeleteObject(bitmap);
   DeleteDC(memory);
-  ReleaseDC(Frame, source);
+  ReleaseDC(SharedFrame().Raw(), source);
 }
 
 } // namespace

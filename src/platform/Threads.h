@@ -1,6 +1,5 @@
 #pragma once
 // A second thread for work that waits on the system while the calling thread goes on.
-#include <exception>
 #include <functional>
 #include <memory>
 
@@ -9,8 +8,8 @@
 namespace eapack {
 
 // Runs one job at a time on a thread of its own, handed over by the one thread that owns it. What
-// a job raises does not end the process: it is caught on the worker and raised again to the owner
-// by the Wait (or Post) that takes the job back.
+// a job raises does not end the process: it is caught on the worker, and its message is raised again
+// to the owner (as an Exception) by the Wait (or Post) that takes the job back.
 class TWorkerThread {
 public:
   // Starts the thread; EOSError when the system cannot.

@@ -1,5 +1,9 @@
 #include "platform/Threads.h"
 
+#include <string>
+#include <utility>
+
+#include "core/Exceptions.h"
 #include "platform/OsError.h"
 #include "platform/Win.h"
 
@@ -29,8 +33,9 @@ private:
 struct TWorkerThread::TShared {
   SRWLOCK Lock = SRWLOCK_INIT;
   CONDITION_VARIABLE Changed = CONDITION_VARIABLE_INIT;
-  std::function<void()> Job;  // the thread's while Busy
-  std::exception_ptr Failure; // what the last job raised
+  std::function<void()> Job; // the thread's while Busy
+  std::string Failure;       // what the last job raised, when Failed
+  bool Failed = false;
   bool Busy = false;
   bool Stop = false;
 };
@@ -65,17 +70,18 @@ void TWorkerThread::Post(std::function<void()> job) {
 void TWorkerThread::Wait() {
   if (!Posted_)
     return;
-  std::exception_ptr failure;
+  bool failed = false;
+  std::string failure;
   {
     TExclusiveLock lock(Shared_->Lock);
     while (Shared_->Busy)
       lock.WaitOn(Shared_->Changed);
+    failed = std::exchange(Shared_->Failed, false);
     failure = std::move(Shared_->Failure);
-    Shared_->Failure = nullptr;
   }
   Posted_ = false;
-  if (failure)
-    std::rethrow_exception(failure);
+  if (failed)
+    throw Exception(failure);
 }
 
 unsigned long __stdcall TWorkerThread::Main(void *state) {
@@ -91,14 +97,20 @@ unsigned long __stdcall TWorkerThread::Main(void *state) {
       job = std::move(shared.Job);
       shared.Job = nullptr;
     }
-    std::exception_ptr failure;
+    // Only the message comes back: carrying the exception itself across threads costs the program
+    // more than its failures, which only a fault of ours can raise, are worth.
+    bool failed = true;
+    std::string failure = "A job of the worker thread failed";
     try {
       job();
+      failed = false;
+    } catch (const std::exception &e) {
+      failure = e.what();
     } catch (...) {
-      failure = std::current_exception();
     }
     job = nullptr; // what the job holds goes before the owner takes the job back
     TExclusiveLock lock(shared.Lock);
+    shared.Failed = failed;
     shared.Failure = std::move(failure);
     shared.Busy = false;
     WakeAllConditionVariable(&shared.Changed);

@@ -219,11 +219,10 @@ void TFormInstaller::FillReadySummary() {
 
 // Runs the installation into the ticked folders, or the uninstallation, and logs how it ended.
 TWizardStep TFormInstaller::RunAndReport() {
-  WireReport(Report_, Log_,
-             [this](const std::string &line, std::int32_t percent) { Progress(line, percent); });
+  WireReport(Report_, Log_, this);
   const std::vector<std::string> terminals =
       Startup_.Uninstalling() ? std::vector<std::string>() : Folder_.TickedFolders();
-  const std::vector<std::wstring> runnable = RunnableTerminals(terminals);
+  std::vector<std::wstring> runnable = RunnableTerminals(terminals);
   try {
     // The window paints and answers the system during the run, but acts on no input.
     TMainWindow::TInputBlock block(Window_);
@@ -237,13 +236,13 @@ TWizardStep TFormInstaller::RunAndReport() {
   }
   Progress_.Bar.SetPosition(100);
   if (!Startup_.Uninstalling())
-    Start_.OfferTerminals(runnable);
+    Start_.OfferTerminals(std::move(runnable));
   if (Log_)
     Log_->Line(LogOutcome(static_cast<TExitCode>(ExitCode_)));
   return Flow_.RunEnded();
 }
 
-void TFormInstaller::Progress(const std::string &utf8Line, std::int32_t percent) {
+void TFormInstaller::ShowLine(const std::string &utf8Line, std::int32_t percent) {
   Progress_.Report(utf8Line, percent);
   Window_.PumpIgnoringInput();
 }

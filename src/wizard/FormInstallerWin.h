@@ -14,7 +14,7 @@
 
 namespace eapack {
 
-class TFormInstaller {
+class TFormInstaller : private TRunView {
 public:
   // Builds the pages of the loaded `startup`'s mode, applies its texts, runs the package's set-up
   // programs and shows the first page. With a log, the run's lines go there too; given terminal
@@ -47,7 +47,7 @@ private:
   void ScanTerminals();
   void AddTerminal();
   void FillReadySummary();
-  void Progress(const std::string &utf8Line, std::int32_t percent);
+  void ShowLine(const std::string &utf8Line, std::int32_t percent) override;
   void FinishActions();
 
   TStartup &Startup_;

@@ -32,13 +32,12 @@ void TRunLog::Line(const std::string &utf8) {
   File_.Write(line.data(), static_cast<std::int64_t>(line.size()));
 }
 
-void WireReport(TRunReport &report, TRunLog *log,
-                std::function<void(const std::string &utf8Line, std::int32_t percent)> show) {
-  report.OnProgress = [log, show = std::move(show)](const std::string &message, std::int32_t percent) {
+void WireReport(TRunReport &report, TRunLog *log, TRunView *view) {
+  report.OnProgress = [log, view](const std::string &message, std::int32_t percent) {
     if (log)
       log->Line(message);
-    if (show)
-      show(message, percent);
+    if (view)
+      view->ShowLine(message, percent);
   };
   report.OnDiagnostic = [log](const std::string &message) {
     if (log)

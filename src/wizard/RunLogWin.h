@@ -1,7 +1,6 @@
 #pragma once
 // The /LOG file: one UTF-8 line per progress message, CR LF ended.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/Files.h"
@@ -21,9 +20,17 @@ private:
 
 class TRunReport;
 
-// Wires a run's report: every progress line goes to `log` (when there is one) and then to `show`
+// Whoever shows a run's progress lines as they come.
+class TRunView {
+public:
+  virtual void ShowLine(const std::string &utf8Line, std::int32_t percent) = 0;
+
+protected:
+  ~TRunView() = default;
+};
+
+// Wires a run's report: every progress line goes to `log` (when there is one) and then to `view`
 // (when there is one) with the percentage done; the run's diagnostics go to the log as notes.
-void WireReport(TRunReport &report, TRunLog *log,
-                std::function<void(const std::string &utf8Line, std::int32_t percent)> show = {});
+void WireReport(TRunReport &report, TRunLog *log, TRunView *view = nullptr);
 
 } // namespace eapack

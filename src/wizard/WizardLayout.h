@@ -2,8 +2,9 @@
 // Where every control of the wizard's window sits: one table that the form builds its pages from
 // and that the end-to-end test reads back from the running installer.
 #include <cstdint>
-#include <stdexcept>
 #include <string>
+
+#include "core/Exceptions.h"
 
 #include "wizard/WizardIds.h"
 
@@ -86,7 +87,7 @@ constexpr const TLayoutPlace &LayoutOf(int id) {
   for (const TLayoutPlace &place : kWizardLayout)
     if (place.Id == id)
       return place;
-  throw std::out_of_range("the wizard's layout has no control " + std::to_string(id));
+  throw Exception("The wizard's layout has no control " + std::to_string(id));
 }
 
 } // namespace eapack

@@ -96,12 +96,12 @@ void TStartPage::ShowFinish(bool finish) {
   (finish ? Finish : Welcome).BringToFront();
 }
 
-void TStartPage::OfferTerminals(const std::vector<std::wstring> &folders) {
-  Terminals_ = folders;
+void TStartPage::OfferTerminals(std::vector<std::wstring> folders) {
+  Terminals_ = std::move(folders);
   TerminalChoice.Clear();
-  for (const std::wstring &folder : folders)
+  for (const std::wstring &folder : Terminals_)
     TerminalChoice.Add(folder);
-  if (folders.empty()) {
+  if (Terminals_.empty()) {
     RunTerminal.SetChecked(false);
     HideTerminalChoice();
     return;

@@ -59,7 +59,7 @@ public:
   // Brings the finish contents to the front, or the welcome contents.
   void ShowFinish(bool finish);
   // The terminals that can be started when the wizard closes, the first chosen; none hides the choice.
-  void OfferTerminals(const std::vector<std::wstring> &folders);
+  void OfferTerminals(std::vector<std::wstring> folders);
   void HideTerminalChoice();
   // The terminal folder ticked to be started at the end, or nothing.
   std::wstring ChosenTerminal() const;

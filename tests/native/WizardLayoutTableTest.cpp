@@ -42,7 +42,7 @@ TEST(WizardLayoutTable, PagesFillTheWindowAboveTheButtonBar) {
   const TLayoutPlace &bar = LayoutOf(kIdButtonBar);
   EXPECT_EQ(bar.Top, kWizardPageHeight);
   EXPECT_EQ(bar.Top + bar.Height, kWizardClientHeight);
-  EXPECT_THROW(LayoutOf(999), std::out_of_range);
+  EXPECT_THROW(LayoutOf(999), Exception);
 }
 
 } // namespace

@@ -136,8 +136,8 @@ TEST(PlatformThreads, WhatAJobRaisesIsRaisedToTheOwner) {
     try {
       worker.Wait();
       ADD_FAILURE() << "no error";
-    } catch (const EFileError &e) {
-      EXPECT_EQ(e.Code(), static_cast<unsigned long>(ERROR_ACCESS_DENIED));
+    } catch (const Exception &e) {
+      EXPECT_NE(std::string(e.what()).find("Cannot move \"a\""), std::string::npos) << e.what();
     }
     worker.Wait(); // raised once only
     worker.Post([&done] { ++done; });
@@ -145,7 +145,7 @@ TEST(PlatformThreads, WhatAJobRaisesIsRaisedToTheOwner) {
     EXPECT_EQ(done, 1);
 
     worker.Post([] { throw std::runtime_error("second"); });
-    EXPECT_THROW(worker.Post([&done] { ++done; }), std::runtime_error); // not handed over
+    EXPECT_THROW(worker.Post([&done] { ++done; }), Exception); // not handed over
     worker.Wait();
     EXPECT_EQ(done, 1);
     worker.Post([] { throw 42; }); // still in hand at the end: dropped

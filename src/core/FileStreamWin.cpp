@@ -1,5 +1,6 @@
-// TFileStream on Windows. The core layer sits below the platform layer, so this talks to the
-// system directly; paths are ANSI and reach the system through the wide functions.
+// TFileStream on Windows, and the calls on a file handle that it shares with the platform's
+// TWinFile. The core layer sits below the platform layer, so this talks to the system directly;
+// paths are ANSI and reach the system through the wide functions.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -8,6 +9,7 @@
 #include <algorithm>
 
 #include "core/Exceptions.h"
+#include "core/FileStreamWin.h"
 #include "core/Streams.h"
 
 namespace eapack {
@@ -77,13 +79,43 @@ TFileStream::~TFileStream() {
 }
 
 std::int64_t TFileStream::Read(void *buffer, std::int64_t count) {
+  const std::optional<std::int64_t> done = ReadFileHandle(Handle_, buffer, count);
+  if (!done)
+    throw EReadError("Cannot read file " + Quoted(FileName_) + ". " + Reason());
+  return *done;
+}
+
+std::int64_t TFileStream::Write(const void *buffer, std::int64_t count) {
+  const std::optional<std::int64_t> done = WriteFileHandle(Handle_, buffer, count);
+  if (!done)
+    throw EWriteError("Cannot write file " + Quoted(FileName_) + ". " + Reason());
+  return *done;
+}
+
+std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+  const std::optional<std::int64_t> position = SeekFileHandle(Handle_, offset, origin);
+  if (!position)
+    throw EStreamError("Seek out of range");
+  return *position;
+}
+
+std::int64_t TFileStream::GetSize() {
+  const std::optional<std::int64_t> size = FileHandleSize(Handle_);
+  if (!size)
+    throw EStreamError("Cannot get the size of " + Quoted(FileName_) + ". " + Reason());
+  return *size;
+}
+
+// --- the calls on a handle ---
+
+std::optional<std::int64_t> ReadFileHandle(void *handle, void *buffer, std::int64_t count) {
   std::int64_t done = 0;
   auto *out = static_cast<char *>(buffer);
   while (done < count) {
     const DWORD want = static_cast<DWORD>(std::min<std::int64_t>(count - done, 1 << 30));
     DWORD got = 0;
-    if (!ReadFile(H(Handle_), out + done, want, &got, nullptr))
-      throw EReadError("Cannot read file " + Quoted(FileName_) + ". " + Reason());
+    if (!ReadFile(H(handle), out + done, want, &got, nullptr))
+      return std::nullopt;
     if (got == 0)
       break;
     done += got;
@@ -91,35 +123,35 @@ std::int64_t TFileStream::Read(void *buffer, std::int64_t count) {
   return done;
 }
 
-std::int64_t TFileStream::Write(const void *buffer, std::int64_t count) {
+std::optional<std::int64_t> WriteFileHandle(void *handle, const void *buffer, std::int64_t count) {
   std::int64_t done = 0;
   const auto *in = static_cast<const char *>(buffer);
   while (done < count) {
     const DWORD want = static_cast<DWORD>(std::min<std::int64_t>(count - done, 1 << 30));
     DWORD put = 0;
-    if (!WriteFile(H(Handle_), in + done, want, &put, nullptr) || put == 0)
-      throw EWriteError("Cannot write file " + Quoted(FileName_) + ". " + Reason());
+    if (!WriteFile(H(handle), in + done, want, &put, nullptr) || put == 0)
+      return std::nullopt;
     done += put;
   }
   return done;
 }
 
-std::int64_t TFileStream::Seek(std::int64_t offset, TSeekOrigin origin) {
+std::optional<std::int64_t> SeekFileHandle(void *handle, std::int64_t offset, TSeekOrigin origin) {
   const DWORD method = origin == TSeekOrigin::Beginning ? FILE_BEGIN
                        : origin == TSeekOrigin::Current ? FILE_CURRENT
                                                         : FILE_END;
   LARGE_INTEGER distance;
   distance.QuadPart = offset;
   LARGE_INTEGER result;
-  if (!SetFilePointerEx(H(Handle_), distance, &result, method))
-    throw EStreamError("Seek out of range");
+  if (!SetFilePointerEx(H(handle), distance, &result, method))
+    return std::nullopt;
   return result.QuadPart;
 }
 
-std::int64_t TFileStream::GetSize() {
+std::optional<std::int64_t> FileHandleSize(void *handle) {
   LARGE_INTEGER size;
-  if (!GetFileSizeEx(H(Handle_), &size))
-    throw EStreamError("Cannot get the size of " + Quoted(FileName_) + ". " + Reason());
+  if (!GetFileSizeEx(H(handle), &size))
+    return std::nullopt;
   return size.QuadPart;
 }
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/FileStreamWin.h"
 #include "platform/Files.h"
 #include "platform/Handles.h"
 #include "platform/Unicode.h"
@@ -46,6 +47,15 @@ std::wstring WithoutTrailingSeparators(std::wstring path) {
   return path;
 }
 
+// The result of a call on a file's handle; EFileError "Cannot <failed> <file>" when it failed.
+std::int64_t Checked(const std::optional<std::int64_t> &result, const char *failed, const std::string &file) {
+  if (!result) {
+    const DWORD error = GetLastError();
+    throw EFileError(std::string("Cannot ") + failed + " " + Quoted(file), error);
+  }
+  return *result;
+}
+
 bool WideDirectoryExists(const std::wstring &path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -87,50 +97,19 @@ void TWinFile::Close() { Handle_.Reset(); }
 bool TWinFile::IsOpen() const { return Handle_.Valid(); }
 
 std::int64_t TWinFile::Read(void *buffer, std::int64_t count) {
-  std::int64_t done = 0;
-  auto *out = static_cast<char *>(buffer);
-  while (done < count) {
-    const DWORD want = static_cast<DWORD>(std::min<std::int64_t>(count - done, 1 << 30));
-    DWORD got = 0;
-    if (!ReadFile(Handle_.Raw(), out + done, want, &got, nullptr))
-      throw EFileError("Cannot read file " + Quoted(FileName_), GetLastError());
-    if (got == 0)
-      break;
-    done += got;
-  }
-  return done;
+  return Checked(ReadFileHandle(Handle_.Raw(), buffer, count), "read file", FileName_);
 }
 
 std::int64_t TWinFile::Write(const void *buffer, std::int64_t count) {
-  std::int64_t done = 0;
-  const auto *in = static_cast<const char *>(buffer);
-  while (done < count) {
-    const DWORD want = static_cast<DWORD>(std::min<std::int64_t>(count - done, 1 << 30));
-    DWORD put = 0;
-    if (!WriteFile(Handle_.Raw(), in + done, want, &put, nullptr) || put == 0)
-      throw EFileError("Cannot write file " + Quoted(FileName_), GetLastError());
-    done += put;
-  }
-  return done;
+  return Checked(WriteFileHandle(Handle_.Raw(), buffer, count), "write file", FileName_);
 }
 
 std::int64_t TWinFile::Seek(std::int64_t offset, TSeekOrigin origin) {
-  const DWORD method = origin == TSeekOrigin::Beginning ? FILE_BEGIN
-                       : origin == TSeekOrigin::Current ? FILE_CURRENT
-                                                        : FILE_END;
-  LARGE_INTEGER distance;
-  distance.QuadPart = offset;
-  LARGE_INTEGER result;
-  if (!SetFilePointerEx(Handle_.Raw(), distance, &result, method))
-    throw EFileError("Cannot seek in file " + Quoted(FileName_), GetLastError());
-  return result.QuadPart;
+  return Checked(SeekFileHandle(Handle_.Raw(), offset, origin), "seek in file", FileName_);
 }
 
 std::int64_t TWinFile::GetSize() {
-  LARGE_INTEGER size;
-  if (!GetFileSizeEx(Handle_.Raw(), &size))
-    throw EFileError("Cannot get the size of file " + Quoted(FileName_), GetLastError());
-  return size.QuadPart;
+  return Checked(FileHandleSize(Handle_.Raw()), "get the size of file", FileName_);
 }
 
 void TWinFile::SetTimes(std::uint64_t created, std::uint64_t accessed, std::uint64_t modified) {

@@ -1,0 +1,60 @@
+// TWinFile as a stream: its calls on the handle are the core file stream's.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "native/FileStreamChecks.h"
+#include "platform/Files.h"
+#include "windows/TestFiles.h"
+
+namespace eapack {
+namespace {
+
+using test::ReadText;
+using test::TTempFolder;
+using test::WriteText;
+
+TEST(PlatformFiles, WinFileReadsWritesSeeksAndMeasures) {
+  TTempFolder temp;
+  const std::string path = temp / "data.bin";
+  TWinFile file(path, TFileAccess::ReadWrite, kShareRead, TFileCreation::CreateNew);
+  test::CheckFileStream(file, path, [&] { file.Close(); });
+}
+
+TEST(PlatformFiles, WinFileFailuresNameTheFileAndKeepTheSystemsCode) {
+  TTempFolder temp;
+  const std::string path = temp / "data.bin";
+  WriteText(path, "abc");
+  TWinFile reader(path, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting);
+  TWinFile writer(path, TFileAccess::Write, kShareAll, TFileCreation::OpenExisting);
+  TWinFile closed(path, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting);
+  closed.Close();
+  char buffer[4];
+  const struct {
+    const char *what;
+    std::function<void()> action;
+    std::string start;
+  } cases[] = {
+      {"write", [&] { reader.Write("x", 1); }, "Cannot write file \"" + path + "\". "},
+      {"read", [&] { writer.Read(buffer, 1); }, "Cannot read file \"" + path + "\". "},
+      {"seek", [&] { reader.Seek(-1, TSeekOrigin::Beginning); }, "Cannot seek in file \"" + path + "\". "},
+      {"size", [&] { closed.GetSize(); }, "Cannot get the size of file \"" + path + "\". "},
+  };
+  for (const auto &c : cases) {
+    try {
+      c.action();
+      ADD_FAILURE() << "no error: " << c.what;
+    } catch (const EFileError &e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.substr(0, c.start.size()), c.start) << c.what;
+      EXPECT_GT(message.size(), c.start.size() + 2) << message; // the system's reason follows
+      EXPECT_NE(e.Code(), 0u) << c.what;
+    }
+  }
+  EXPECT_EQ(reader.Seek(0, TSeekOrigin::Current), 0);
+  EXPECT_EQ(ReadText(path), "abc");
+}
+
+} // namespace
+} // namespace eapack

@@ -4,7 +4,6 @@
 #include "install/DataFolders.h"
 #include "install/SysFolders.h"
 #include "platform/Files.h"
-#include "platform/Handles.h"
 #include "platform/Unicode.h"
 #include "platform/Win.h"
 
@@ -44,19 +43,8 @@ std::vector<TDataFolder> ListDataFolders() {
   if (appData.empty())
     return folders;
   const std::string root = IncludeTrailingBackslash(appData, AnsiLeadBytes()) + kDataFoldersRoot;
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW entry;
-  TFindHandle find(FindFirstFileExW(AnsiToWide(root + "\\*").c_str(), FindExInfoBasic, &entry,
-                                    FindExSearchLimitToDirectories, nullptr, 0));
-  if (!find)
-    return folders;
-  do {
-    const std::wstring name = entry.cFileName;
-    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name != L"." && name != L"..")
-      names.push_back(name);
-  } while (FindNextFileW(find.Raw(), &entry));
-  find.Reset();
-  std::sort(names.begin(), names.end()); // the file system's order is its own
+  std::vector<std::wstring> names = ListSubfolders(root); // hidden and system folders too
+  std::sort(names.begin(), names.end());                  // the file system's order is its own
   for (const std::wstring &name : names) {
     const std::optional<std::string> ansi = AnsiName(name);
     if (!ansi)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Streams.h"
 #include "platform/Handles.h"
@@ -66,7 +67,15 @@ bool DirectoryExists(const std::string &path);
 // The attributes (FILE_ATTRIBUTE_*), or nothing when the path names nothing.
 std::optional<std::uint32_t> FileAttributes(const std::string &path);
 constexpr std::uint32_t kAttributeReadOnly = 0x1;
+constexpr std::uint32_t kAttributeHidden = 0x2;
+constexpr std::uint32_t kAttributeSystem = 0x4;
 constexpr std::uint32_t kAttributeDirectory = 0x10;
+
+// The names of the folders directly in `folder` (no trailing backslash), "." and ".." left out, in
+// the file system's order; those with any of the attributes `passOver` (kAttribute*) are passed
+// over. Wide, so that a name the ANSI code page cannot hold comes as it is. None when the folder
+// does not exist or cannot be read.
+std::vector<std::wstring> ListSubfolders(const std::string &folder, std::uint32_t passOver = 0);
 
 // Creates the folder and every missing parent. Raises EFileError when a folder cannot be made,
 // also for an empty path.

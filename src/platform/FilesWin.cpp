@@ -155,6 +155,22 @@ bool DirectoryExists(const std::string &path) {
   return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+std::vector<std::wstring> ListSubfolders(const std::string &folder, std::uint32_t passOver) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW entry;
+  TFindHandle find(FindFirstFileExW(AnsiToWide(folder + "\\*").c_str(), FindExInfoBasic, &entry,
+                                    FindExSearchLimitToDirectories, nullptr, 0));
+  if (!find)
+    return names;
+  do {
+    const std::wstring name = entry.cFileName;
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(entry.dwFileAttributes & passOver) &&
+        name != L"." && name != L"..")
+      names.push_back(name);
+  } while (FindNextFileW(find.Raw(), &entry));
+  return names;
+}
+
 void ForceDirectories(const std::string &path) {
   std::wstring dir = WithoutTrailingSeparators(AnsiToWide(path));
   if (dir.empty())

@@ -1,11 +1,14 @@
-// TWinFile as a stream: its calls on the handle are the core file stream's.
+// TWinFile as a stream (its calls on the handle are the core file stream's) and the folder listing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "native/FileStreamChecks.h"
 #include "platform/Files.h"
+#include "platform/Win.h"
 #include "windows/TestFiles.h"
 
 namespace eapack {
@@ -54,6 +57,32 @@ TEST(PlatformFiles, WinFileFailuresNameTheFileAndKeepTheSystemsCode) {
   }
   EXPECT_EQ(reader.Seek(0, TSeekOrigin::Current), 0);
   EXPECT_EQ(ReadText(path), "abc");
+}
+
+TEST(PlatformFiles, ListSubfoldersPassesOverWhatItIsTold) {
+  TTempFolder temp;
+  const std::wstring root = AnsiToWide(temp.Path());
+  // A name with a dot, one beyond most ANSI code pages, and folders hidden and system.
+  for (const wchar_t *name : {L"Alpha", L"Beta.d", L"Hidden", L"System", L"\u0416\u4E2D", L"Alpha\\Inner"})
+    ASSERT_TRUE(CreateDirectoryW((root + L"\\" + name).c_str(), nullptr)) << WideToAnsi(name);
+  SetFileAttributesW((root + L"\\Hidden").c_str(), FILE_ATTRIBUTE_HIDDEN);
+  SetFileAttributesW((root + L"\\System").c_str(), FILE_ATTRIBUTE_SYSTEM);
+  WriteText(temp / "file.txt", "not a folder");
+
+  const auto sorted = [](std::vector<std::wstring> names) {
+    std::sort(names.begin(), names.end()); // the file system's order is its own
+    return names;
+  };
+  using Names = std::vector<std::wstring>;
+  EXPECT_EQ(sorted(ListSubfolders(temp.Path())),
+            (Names{L"Alpha", L"Beta.d", L"Hidden", L"System", L"\u0416\u4E2D"}));
+  EXPECT_EQ(sorted(ListSubfolders(temp.Path(), kAttributeHidden)),
+            (Names{L"Alpha", L"Beta.d", L"System", L"\u0416\u4E2D"}));
+  EXPECT_EQ(sorted(ListSubfolders(temp.Path(), kAttributeHidden | kAttributeSystem)),
+            (Names{L"Alpha", L"Beta.d", L"\u0416\u4E2D"}));
+  EXPECT_EQ(ListSubfolders(temp / "Alpha"), Names{L"Inner"});
+  EXPECT_TRUE(ListSubfolders(temp / "missing").empty());
+  EXPECT_TRUE(ListSubfolders(temp / "file.txt").empty());
 }
 
 } // namespace

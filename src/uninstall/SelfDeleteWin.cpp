@@ -1,6 +1,6 @@
 // Self-removal: a batch in a folder of its own under the temporary folder deletes the uninstaller
 // once its process has ended.
-#include "core/Decimal.h"
+#include "core/DateTimeStamp.h"
 #include "core/ScopeGuard.h"
 #include "install/SysFolders.h"
 #include "platform/Files.h"
@@ -19,15 +19,7 @@ namespace {
 std::string TimeStamp() {
   SYSTEMTIME t;
   GetLocalTime(&t);
-  std::string text;
-  AppendDecimal(text, t.wYear, 4);
-  AppendDecimal(text, t.wMonth, 2);
-  AppendDecimal(text, t.wDay, 2);
-  AppendDecimal(text, t.wHour, 2);
-  AppendDecimal(text, t.wMinute, 2);
-  AppendDecimal(text, t.wSecond, 2);
-  AppendDecimal(text, t.wMilliseconds, 3);
-  return text;
+  return DateTimeStamp({t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds});
 }
 
 // The security descriptor of kBatchFolderSecurity.

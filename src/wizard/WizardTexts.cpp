@@ -3,7 +3,6 @@
 #include <initializer_list>
 #include <utility>
 
-#include "core/Decimal.h"
 #include "package/PvClasses.h"
 #include "texts/DefStrings.h"
 
@@ -89,18 +88,6 @@ std::u16string JoinLines(const std::vector<std::u16string> &lines) {
       text += u"\r\n";
     text += lines[i];
   }
-  return text;
-}
-
-std::string DateTimeStamp(const TDateTimeParts &time) {
-  std::string text;
-  AppendDecimal(text, time.Year, 4);
-  AppendDecimal(text, time.Month, 2);
-  AppendDecimal(text, time.Day, 2);
-  AppendDecimal(text, time.Hour, 2);
-  AppendDecimal(text, time.Minute, 2);
-  AppendDecimal(text, time.Second, 2);
-  AppendDecimal(text, time.Millisecond, 3);
   return text;
 }
 

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/DateTimeStamp.h"
+
 namespace eapack {
 
 class TPvData;
@@ -48,19 +50,6 @@ std::vector<std::u16string> ReadySummary(const TPvData &data, std::u16string_vie
 // The lines joined by CR LF (none after the last), as a multi-line text box takes them.
 std::u16string JoinLines(const std::vector<std::u16string> &lines);
 
-// A local date and time, as the system clock gives it.
-struct TDateTimeParts {
-  std::uint16_t Year = 0;
-  std::uint16_t Month = 0;
-  std::uint16_t Day = 0;
-  std::uint16_t Hour = 0;
-  std::uint16_t Minute = 0;
-  std::uint16_t Second = 0;
-  std::uint16_t Millisecond = 0;
-};
-
-// "yyyymmddhhnnsszzz": every field zero-padded (year 4, millisecond 3, the others 2 digits).
-std::string DateTimeStamp(const TDateTimeParts &time);
 // The name of the executable's copy in the temporary folder: the stamp + ".dat". ASCII, so it is
 // the same in the ANSI code page and in UTF-8.
 std::string TempCopyName(const TDateTimeParts &time);

@@ -149,8 +149,6 @@ TEST(WizardTexts, JoinLines) {
 TEST(WizardTexts, TempCopyName) {
   EXPECT_EQ(TempCopyName({2024, 1, 31, 23, 59, 59, 7}), "20240131235959007.dat");
   EXPECT_EQ(TempCopyName({2025, 2, 3, 4, 5, 6, 0}), "20250203040506000.dat");
-  EXPECT_EQ(DateTimeStamp({999, 12, 1, 0, 0, 0, 999}), "09991201000000999");
-  EXPECT_EQ(DateTimeStamp({2024, 1, 31, 23, 59, 59, 7}).size(), 17u);
 }
 
 TEST(WizardTexts, LinkTarget) {

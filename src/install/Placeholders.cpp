@@ -1,16 +1,16 @@
 #include "install/Placeholders.h"
 
+#include "core/Ascii.h"
+
 namespace eapack {
 
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool SameIgnoringCase(const std::string &a, const std::string &b) {
   if (a.size() != b.size())
     return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i]))
+    if (AsciiLower(a[i]) != AsciiLower(b[i]))
       return false;
   return true;
 }
@@ -26,7 +26,7 @@ bool MatchesAt(const std::string &text, std::size_t at, const std::string &name)
   if (text.size() - at < name.size())
     return false;
   for (std::size_t i = 0; i < name.size(); ++i)
-    if (Lower(text[at + i]) != Lower(name[i]))
+    if (AsciiLower(text[at + i]) != AsciiLower(name[i]))
       return false;
   return true;
 }
@@ -104,12 +104,6 @@ bool EndsWithBackslash(const std::string &text, const TLeadBytes &leadBytes) {
 
 std::string IncludeTrailingBackslash(const std::string &text, const TLeadBytes &leadBytes) {
   return EndsWithBackslash(text, leadBytes) ? text : text + "\\";
-}
-
-std::string AsciiLower(std::string text) {
-  for (char &c : text)
-    c = Lower(c);
-  return text;
 }
 
 } // namespace eapack

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Ascii.h" // AsciiLower, which callers use on the names and paths they expand
 #include "package/PlaceholderNames.h"
 
 namespace eapack {
@@ -55,8 +56,5 @@ std::string VirtualStorePathOf(const std::string &localAppData, const std::strin
 bool EndsWithBackslash(const std::string &text, const TLeadBytes &leadBytes = {});
 // The text with a backslash appended unless it already ends with one ("" becomes "\").
 std::string IncludeTrailingBackslash(const std::string &text, const TLeadBytes &leadBytes = {});
-
-// ASCII letters folded to small letters; other bytes unchanged.
-std::string AsciiLower(std::string text);
 
 } // namespace eapack

@@ -3,16 +3,13 @@
 #include <initializer_list>
 #include <utility>
 
+#include "core/Ascii.h"
 #include "package/PvClasses.h"
 #include "texts/DefStrings.h"
 
 namespace eapack {
 
 namespace {
-
-char16_t AsciiLower(char16_t c) {
-  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
 
 // Decimal digits (and a minus sign) widened to UTF-16.
 std::u16string Decimal(std::int32_t value) {

@@ -4,6 +4,7 @@
 #include "Manifest.h"
 #include "ProductReport.h"
 #include "ToolPlatform.h"
+#include "core/Ascii.h"
 #include "core/Streams.h"
 #include "package/Checksum.h"
 #include "package/Cipher.h"
@@ -13,13 +14,6 @@
 namespace eapack {
 
 namespace {
-
-std::string Lower(std::string text) {
-  for (char &c : text)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 // Names on this system: UTF-8 natively, the ANSI code page (as stored) on Windows.
 std::string LocalName(const std::string &ansi) {
@@ -95,7 +89,7 @@ std::optional<std::vector<std::string>> ExtractionPath(const std::string &target
   std::string rest = target;
   const std::size_t close = target.find('}');
   if (!target.empty() && target[0] == '{' && close != std::string::npos) {
-    parts.push_back(Lower(target.substr(0, close + 1)));
+    parts.push_back(AsciiLower(target.substr(0, close + 1)));
     const std::string why = unusable(parts.back());
     if (!why.empty())
       return fail(why);

@@ -11,6 +11,7 @@
 #include "AnsiText.h"
 #include "Documents.h"
 #include "ToolPlatform.h"
+#include "core/Ascii.h"
 #include "core/Streams.h"
 #include "package/PlaceholderNames.h"
 
@@ -45,18 +46,11 @@ const std::vector<std::string> &TargetPlaceholders() {
 
 namespace {
 
-std::string Lower(std::string text) {
-  for (char &c : text)
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 std::string Quote(const std::string &text) { return "\"" + text + "\""; }
 
 bool IsReservedDeviceName(const std::string &name) {
   // The part before the first dot, without trailing blanks, names a device whatever follows.
-  std::string base = Lower(name.substr(0, name.find('.')));
+  std::string base = AsciiLower(name.substr(0, name.find('.')));
   while (!base.empty() && base.back() == ' ')
     base.pop_back();
   static const std::set<std::string> fixed = {"con", "prn", "aux", "nul", "conin$", "conout$"};
@@ -101,7 +95,7 @@ std::string CheckTarget(const std::string &target) {
   const std::size_t close = target.find('}');
   if (target.empty() || target[0] != '{' || close == std::string::npos)
     return "the target " + Quote(target) + " does not begin with a folder placeholder such as {metatrader}";
-  const std::string placeholder = Lower(target.substr(0, close + 1));
+  const std::string placeholder = AsciiLower(target.substr(0, close + 1));
   const auto &names = TargetPlaceholders();
   if (std::find(names.begin(), names.end(), placeholder) == names.end())
     return "the target " + Quote(target) + " begins with " + Quote(target.substr(0, close + 1)) +
@@ -446,12 +440,12 @@ void ReadFiles(TChecker &check, const toml::table &root, TManifest &m) {
       file.Target = *target;
       CheckTargetValue(check, entry, *target);
       const std::uint32_t line = TChecker::LineOf(*entry.get("target"));
-      if (Lower(*target).rfind(std::string(kPhMetaTrader) + "\\mql4\\", 0) == 0)
+      if (AsciiLower(*target).rfind(std::string(kPhMetaTrader) + "\\mql4\\", 0) == 0)
         m.Warnings.push_back({check.File(), line,
                               "the target " + Quote(*target) +
                                   " is in the terminal's installation folder, but most terminals read "
                                   "MQL4 from their data folder: use {mt4data}"});
-      const auto [it, added] = targets.emplace(Lower(*target), line);
+      const auto [it, added] = targets.emplace(AsciiLower(*target), line);
       if (!added)
         check.Add(line, "the target " + Quote(*target) + " is already used by the [[file]] at line " +
                             std::to_string(it->second));

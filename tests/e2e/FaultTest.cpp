@@ -387,12 +387,18 @@ TEST_F(Faults, AnInstallerCutShortWritesNothingAndEndsWith1) {
                           TCut{&sample, sample.size() - 1000, "the sample cut in its contents"}}) {
     test::WriteBytes(cutPath, Bytes(cut.Installer->begin(),
                                     cut.Installer->begin() + static_cast<std::ptrdiff_t>(cut.Length)));
-    const TWizardStart shown = StartWizard(cutPath, "/TERMINAL=" + Quoted(terminal));
+    const std::string log = scratch.Path() + "\\wizard.log";
+    const TWizardStart shown = StartWizard(cutPath, "/TERMINAL=" + Quoted(terminal) + " /LOG=" + Quoted(log));
     EXPECT_FALSE(shown.PageShown) << cut.What;
     EXPECT_NE(shown.BoxText.find(AnsiToWide(kDamaged)), std::wstring::npos)
         << cut.What << ": " << WideToUtf8(shown.BoxText);
     EXPECT_EQ(shown.ExitCode, std::optional<DWORD>(kExitCannotLoad)) << cut.What;
     ExpectNothingWritten(terminal, cut.What);
+    // The wizard's log says so as the silent run's does: the run named, then the outcome.
+    const std::vector<std::string> lines = LogLines(log);
+    ASSERT_EQ(lines.size(), 2u) << cut.What;
+    EXPECT_TRUE(lines[0].ends_with(" install")) << cut.What << ": " << lines[0];
+    EXPECT_TRUE(lines[1].starts_with("Outcome: cannot load")) << cut.What << ": " << lines[1];
   }
 }
 

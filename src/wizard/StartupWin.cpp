@@ -5,6 +5,7 @@
 #include "install/SysFolders.h"
 #include "package/PvClasses.h"
 #include "package/PvUninstall.h"
+#include "package/Signature.h"
 #include "platform/Unicode.h"
 #include "platform/Win.h"
 #include "texts/DefStrings.h"
@@ -117,8 +118,11 @@ TTerminalChoice ChooseTerminalFolders(const std::vector<std::string> &given) {
 
 std::string DamageOf(const TPvInstall &install) {
   std::int64_t size = 0; // only measured against integrity data
-  if (install.Integrity)
-    size = TWinFile(install.FileName, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting).GetSize();
+  if (install.Integrity) {
+    TWinFile file(install.FileName, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting);
+    // A signature added after the build lies beyond the length the integrity data record.
+    size = LengthWithoutSignature(file, file.GetSize(), install.Integrity->Length);
+  }
   return IntegrityProblem(install, size);
 }
 

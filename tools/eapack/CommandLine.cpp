@@ -3,7 +3,6 @@
 #include "Build.h"
 #include "Extract.h"
 #include "ProductReport.h"
-#include "ToolPlatform.h"
 #include "package/Integrity.h"
 
 namespace eapack {
@@ -101,9 +100,10 @@ int Inspect(TArgs &args, std::ostream &out) {
       throw EInputError(file + ": damaged uninstaller: the checksum of its uninstall data does not match");
   } else {
     const auto install = OpenInstaller(file);
-    const std::int64_t size = GetFileInfo(file).Size;
-    out << (json ? InspectJson(*install, size) : InspectText(*install, size));
-    const std::string problem = IntegrityProblem(*install, size);
+    const TInstallerLength length = InstallerLength(file, *install);
+    out << (json ? InspectJson(*install, length.Checked, length.Signature)
+                 : InspectText(*install, length.Checked, length.Signature));
+    const std::string problem = IntegrityProblem(*install, length.Checked);
     if (!problem.empty())
       throw EInputError(file + ": damaged installer: " + problem);
   }

@@ -122,7 +122,7 @@ std::optional<std::vector<std::string>> ExtractionPath(const std::string &target
 std::vector<std::string> ExtractInstaller(const std::string &path, const std::string &folder) {
   const std::unique_ptr<TPvInstall> install = OpenInstaller(path);
   // Damaged fields could name other targets and contents than were packed.
-  const std::string problem = IntegrityProblem(*install, GetFileInfo(path).Size);
+  const std::string problem = IntegrityProblem(*install, InstallerLength(path, *install).Checked);
   if (!problem.empty())
     throw EInputError(path + ": damaged installer: " + problem + "; nothing was extracted");
   std::vector<TEntry> entries;

@@ -4,6 +4,7 @@
 #include "Json.h"
 #include "ToolPlatform.h"
 #include "package/Integrity.h"
+#include "package/Signature.h"
 #include "package/SubStreams.h"
 #include "package/TagStreams.h"
 #include "package/UninstallData.h"
@@ -132,6 +133,22 @@ std::unique_ptr<TPvInstall> OpenInstaller(const std::string &path) {
                     exec.DataOffset, exec.DataSize);
   }
   return install;
+}
+
+TInstallerLength InstallerLength(const std::string &path, const TPvInstall &install) {
+  try {
+    TFileStream stream(path, TFileMode::OpenRead);
+    const std::int64_t size = stream.GetSize();
+    if (!install.Integrity)
+      return {size, std::nullopt};
+    std::optional<TCertificateTable> signature =
+        TrailingCertificateTable(stream, size, install.Integrity->Length);
+    return {signature ? install.Integrity->Length : size, signature};
+  } catch (const EFOpenError &e) {
+    throw EInputError(e.what());
+  } catch (const Exception &e) {
+    Fail(path, e.what());
+  }
 }
 
 TAppendedKind AppendedKindOf(const std::string &path) {
@@ -283,6 +300,25 @@ void IntegrityJson(TJsonWriter &j, const TPvInstall &d, std::int64_t fileSize) {
   j.EndObject();
 }
 
+std::string SignatureText(const std::optional<TCertificateTable> &signature) {
+  if (!signature)
+    return {};
+  return "Signature: " + std::to_string(signature->Size) + " bytes after the package, " +
+         std::to_string(signature->Entries) + (signature->Entries == 1 ? " entry" : " entries") + "\n";
+}
+
+void SignatureJson(TJsonWriter &j, const std::optional<TCertificateTable> &signature) {
+  j.Key("signature");
+  if (!signature) {
+    j.Null();
+    return;
+  }
+  j.BeginObject();
+  j.Field("size", signature->Size);
+  j.Field("entries", signature->Entries);
+  j.EndObject();
+}
+
 void EntryChecksumJson(TJsonWriter &j, const TPvInstall &d, std::size_t index) {
   j.Key("checksum");
   if (const TChecksum *sum = EntryChecksum(d, index))
@@ -334,7 +370,8 @@ std::string InspectJson(const TPvUninstall &d) {
   return j.Text();
 }
 
-std::string InspectText(const TPvInstall &d, std::int64_t fileSize) {
+std::string InspectText(const TPvInstall &d, std::int64_t length,
+                        const std::optional<TCertificateTable> &signature) {
   std::string out = ProductText("Installer", d);
   auto document = [](const std::string &text) {
     return text.empty() ? std::string("none") : std::to_string(text.size()) + " bytes";
@@ -365,11 +402,13 @@ std::string InspectText(const TPvInstall &d, std::int64_t fileSize) {
         e->UseExisting ? "  (existing program)\n" : "  (" + std::to_string(e->DataSize) + " bytes stored)\n";
   }
   out += TranslationsText(d.Translations);
-  out += IntegrityText(d, fileSize);
+  out += IntegrityText(d, length);
+  out += SignatureText(signature);
   return out;
 }
 
-std::string InspectJson(const TPvInstall &d, std::int64_t fileSize) {
+std::string InspectJson(const TPvInstall &d, std::int64_t length,
+                        const std::optional<TCertificateTable> &signature) {
   TJsonWriter j;
   j.BeginObject();
   j.Field("kind", "installer");
@@ -413,7 +452,8 @@ std::string InspectJson(const TPvInstall &d, std::int64_t fileSize) {
   }
   j.EndArray();
   TranslationsJson(j, d.Translations);
-  IntegrityJson(j, d, fileSize);
+  IntegrityJson(j, d, length);
+  SignatureJson(j, signature);
   j.EndObject();
   return j.Text();
 }

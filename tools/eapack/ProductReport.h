@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/Exceptions.h"
 #include "package/PvClasses.h"
 #include "package/PvUninstall.h"
+#include "package/Signature.h"
 
 namespace eapack {
 
@@ -28,11 +30,23 @@ std::unique_ptr<TPvInstall> OpenInstaller(const std::string &path);
 // after the last one. Raises EInputError for anything else.
 std::unique_ptr<TPvUninstall> OpenUninstaller(const std::string &path);
 
-// A summary for people. An installer's integrity data are checked against `fileSize`, its length.
-std::string InspectText(const TPvInstall &install, std::int64_t fileSize);
+// The length that an installer's integrity data are checked against: the file's size, or the
+// length they record when all that follows it is a signature added after the build, which
+// `Signature` then describes. Raises EInputError when the file cannot be read.
+struct TInstallerLength {
+  std::int64_t Checked = 0;
+  std::optional<TCertificateTable> Signature;
+};
+TInstallerLength InstallerLength(const std::string &path, const TPvInstall &install);
+
+// A summary for people. An installer's integrity data are checked against `length` (see
+// InstallerLength); `signature` is shown when given.
+std::string InspectText(const TPvInstall &install, std::int64_t length,
+                        const std::optional<TCertificateTable> &signature = std::nullopt);
 std::string InspectText(const TPvUninstall &uninstall);
 // One JSON object (see the README for its keys).
-std::string InspectJson(const TPvInstall &install, std::int64_t fileSize);
+std::string InspectJson(const TPvInstall &install, std::int64_t length,
+                        const std::optional<TCertificateTable> &signature = std::nullopt);
 std::string InspectJson(const TPvUninstall &uninstall);
 
 } // namespace eapack

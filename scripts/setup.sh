@@ -19,6 +19,7 @@ PKGS=(
   libxrender1:i386 libxcursor1:i386 libxi6:i386 libxrandr2:i386 libxinerama1:i386
   libxcomposite1:i386 libxfixes3:i386 libxext6:i386
   xvfb imagemagick nasm dpkg-dev python3
+  osslsigncode openssl # the signed installers of the end-to-end tests
   nsis hyperfine # the installer benchmarks: the reference installers and the timer
 )
 

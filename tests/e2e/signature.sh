@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The sample installer signed after it is built, with real Authenticode signatures (osslsigncode and a
+# throwaway certificate), under Wine. Signed, it verifies, inspect reports the signature, /S installs
+# it and its Uninstall.exe removes it; with a nested second signature the same. Bytes appended after
+# the signature, or a package byte changed after signing (which breaks the signature too), are
+# damage: exit code 1 and nothing written. The signing tools run on the build machine, which a test
+# inside Wine cannot start: hence a script.
+#   bash signature.sh EAPACK_EXE STUB_EXE SAMPLE_DIR
+# Run by ctest in the Windows build, in the Wine prefix and display of scripts/wine-test.sh.
+set -euo pipefail
+: "${WINEPREFIX:?run it through scripts/wine-test.sh}"
+eapack=$1
+stub=$2
+sample=$3
+product="Sample EA"
+key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product"
+programs=("$WINEPREFIX/drive_c/Program Files (x86)/$product" "$WINEPREFIX/drive_c/Program Files/$product")
+work=$(mktemp -d "${TMPDIR:-/tmp}/eapack-e2e-signature.XXXXXX")
+windows() { echo "Z:${1//\//\\}"; }
+
+remove_product() {
+  wine reg delete "$key" /f /reg:32 >/dev/null 2>&1 </dev/null || true
+  rm -rf "${programs[@]}" "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/$product"
+}
+trap 'remove_product; rm -rf "$work"' EXIT
+remove_product
+
+fail() {
+  echo "FAILED: $*"
+  echo "--- log"
+  cat "$work/run.log" 2>/dev/null || true
+  exit 1
+}
+
+# Runs a Windows program; prints its exit code.
+run() {
+  local code=0
+  timeout 120 wine "$@" </dev/null >"$work/run.out" 2>&1 || code=$?
+  echo "$code"
+}
+
+verify() { osslsigncode verify -in "$work/$1" -CAfile "$work/cert.pem" >"$work/verify.out" 2>&1; }
+
+wine "$eapack" build "$(windows "$sample/eapack.toml")" -o "$(windows "$work/setup.exe")" --stub "$(windows "$stub")" \
+  </dev/null >"$work/build.out" 2>&1 || { cat "$work/build.out"; fail "eapack could not build the installer"; }
+
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Test Vendor" -keyout "$work/key.pem" \
+  -out "$work/cert.pem" >/dev/null 2>&1
+openssl pkcs12 -export -inkey "$work/key.pem" -in "$work/cert.pem" -out "$work/cert.p12" -passout pass:test
+osslsigncode sign -pkcs12 "$work/cert.p12" -pass test -h sha256 -in "$work/setup.exe" -out "$work/signed.exe" \
+  >/dev/null
+osslsigncode sign -nest -pkcs12 "$work/cert.p12" -pass test -h sha1 -in "$work/signed.exe" -out "$work/nested.exe" \
+  >/dev/null
+verify signed.exe || { cat "$work/verify.out"; fail "the signed installer does not verify"; }
+verify nested.exe || { cat "$work/verify.out"; fail "the installer with a nested signature does not verify"; }
+grep -q "Number of verified signatures: 2" "$work/verify.out" || fail "the nested signature is not there"
+size() { stat -c %s "$work/$1"; }
+echo "signing added $(($(size signed.exe) - $(size setup.exe))) bytes to the $(size setup.exe) of the installer," \
+  "the nested signature $(($(size nested.exe) - $(size signed.exe))) more"
+
+# Damaged copies of the signed installer: bytes after the signature, and a byte of the package's
+# fields changed (the package starts at the offset stored at 136).
+cp "$work/signed.exe" "$work/junk.exe"
+printf 'junk' >>"$work/junk.exe"
+cp "$work/signed.exe" "$work/changed.exe"
+at=$(($(od -An -tu4 -j136 -N4 "$work/changed.exe") + 100))
+byte=$(od -An -tu1 -j"$at" -N1 "$work/changed.exe")
+printf '%b' "\\0$(printf '%03o' $((byte ^ 1)))" | dd of="$work/changed.exe" bs=1 seek="$at" conv=notrunc status=none
+! verify changed.exe || fail "osslsigncode still verifies the installer with a changed byte"
+
+code=$(run "$eapack" inspect "$(windows "$work/signed.exe")")
+[ "$code" = 0 ] || { cat "$work/run.out"; fail "inspect ended with $code on the signed installer"; }
+grep -qx "Signature: $(($(size signed.exe) - ($(size setup.exe) + 7) / 8 * 8)) bytes after the package, 1 entry" \
+  <(tr -d '\r' <"$work/run.out") || { cat "$work/run.out"; fail "inspect does not report the signature"; }
+
+mkdir -p "$work/terminal"
+terminal=$(windows "$work/terminal")
+
+refused() {
+  local installer=$1 why=$2
+  local code
+  code=$(run "$work/$installer" /S "/TERMINAL=$terminal" "/LOG=$(windows "$work/run.log")")
+  [ "$code" = 1 ] || fail "$installer: exit code $code instead of 1"
+  grep -qF "$why" "$work/run.log" || fail "$installer: the log does not say \"$why\""
+  [ -z "$(ls -A "$work/terminal")" ] || fail "$installer: wrote into the terminal folder"
+  for folder in "${programs[@]}"; do
+    [ ! -e "$folder" ] || fail "$installer: made the program folder"
+  done
+  echo "$installer: refused, nothing written"
+}
+refused junk.exe "bytes long instead of $(size setup.exe)"
+refused changed.exe "the checksum of its fields does not match"
+
+installs_and_uninstalls() {
+  local installer=$1
+  local code app=
+  code=$(run "$work/$installer" /S "/TERMINAL=$terminal" "/LOG=$(windows "$work/run.log")")
+  [ "$code" = 0 ] || fail "$installer: /S ended with $code instead of 0"
+  cmp -s "$sample/MQL4/Experts/SampleTrend.ex4" "$work/terminal/MQL4/Experts/SampleTrend.ex4" ||
+    fail "$installer: the expert is not installed"
+  for folder in "${programs[@]}"; do
+    [ -f "$folder/Uninstall.exe" ] && app=$folder
+  done
+  [ -n "$app" ] || fail "$installer: no Uninstall.exe in the program folder"
+  code=$(run "$app/Uninstall.exe" /S "/LOG=$(windows "$work/run.log")")
+  [ "$code" = 0 ] || fail "$installer: Uninstall.exe /S ended with $code instead of 0"
+  [ ! -e "$work/terminal/MQL4/Experts/SampleTrend.ex4" ] || fail "$installer: the expert is still installed"
+  ! wine reg query "$key" /reg:32 >/dev/null 2>&1 </dev/null || fail "$installer: the uninstall entry stays"
+  # The uninstaller removes itself and its folder once it has ended.
+  for _ in $(seq 60); do
+    [ -e "$app" ] || break
+    sleep 1
+  done
+  [ ! -e "$app" ] || fail "$installer: the program folder stays"
+  echo "$installer: installed and uninstalled"
+}
+installs_and_uninstalls signed.exe
+installs_and_uninstalls nested.exe

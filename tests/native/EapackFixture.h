@@ -68,6 +68,37 @@ inline Bytes MakePeImage(std::uint32_t peOffset = 0x80, std::uint32_t sections =
   return image;
 }
 
+// An .ico file with a 16x16 and a 32x32 image of 32 bits a pixel, each a BITMAPINFOHEADER, its
+// pixels (a pattern that differs by size) and a clear mask.
+inline Bytes MakeIcoFile() {
+  const std::uint32_t sizes[] = {16, 32};
+  Bytes file(6 + 16 * 2, 0);
+  Put16(file, 2, 1);
+  Put16(file, 4, 2);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::uint32_t n = sizes[i];
+    const std::uint32_t mask = ((n + 31) / 32 * 4) * n;
+    Bytes image(40 + n * n * 4 + mask, 0);
+    Put32(image, 0, 40);
+    Put32(image, 4, n);
+    Put32(image, 8, 2 * n);
+    Put16(image, 12, 1);
+    Put16(image, 14, 32);
+    Put32(image, 20, n * n * 4 + mask);
+    for (std::uint32_t p = 0; p < n * n; ++p)
+      Put32(image, 40 + 4 * p, 0xFF000000u | ((p * 2654435761u >> 8) ^ n));
+    const std::size_t entry = 6 + 16 * i;
+    file[entry] = static_cast<std::uint8_t>(n);
+    file[entry + 1] = static_cast<std::uint8_t>(n);
+    Put16(file, entry + 4, 1);
+    Put16(file, entry + 6, 32);
+    Put32(file, entry + 8, static_cast<std::uint32_t>(image.size()));
+    Put32(file, entry + 12, static_cast<std::uint32_t>(file.size()));
+    file.insert(file.end(), image.begin(), image.end());
+  }
+  return file;
+}
+
 inline std::string SampleFolder() { return std::string(EAPACK_SOURCE_DIR) + "/examples/sample-ea"; }
 
 // The tool's command line run in this process: its exit status and what it printed.

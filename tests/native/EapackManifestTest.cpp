@@ -14,6 +14,13 @@ protected:
     WriteFile(Dir_.Path() / "a.bin", RandomBytes(100, 1));
     WriteFile(Dir_.Path() / "banner.jpg", ReadFile(SampleFolder() + "/art/banner.jpg"));
     WriteFile(Dir_.Path() / "notjpeg.jpg", std::string("GIF89a not a picture"));
+    // Icons: a good one, one with a bad header, one without images, one whose second image runs
+    // one byte past the end of the file.
+    const Bytes ico = MakeIcoFile();
+    WriteFile(Dir_.Path() / "good.ico", ico);
+    WriteFile(Dir_.Path() / "header.ico", Bytes{0, 0, 2, 0, 1, 0});
+    WriteFile(Dir_.Path() / "empty.ico", Bytes{0, 0, 1, 0, 0, 0});
+    WriteFile(Dir_.Path() / "cut.ico", Bytes(ico.begin(), ico.end() - 1));
     WriteFile(Dir_.Path() / "texts.txt", std::string("# comment\n1=Weiter\r\n\n2 = Zur\xC3\xBC"
                                                      "ck\nthree=3\n"));
   }
@@ -109,6 +116,12 @@ TEST_F(ManifestFolder, ReportsEachProblemWithItsLine) {
        "has no \"caption\""},
       {"banner not a JPEG", head + "[wizard]\nbanner = \"notjpeg.jpg\"\n", 5, "is not a JPEG picture"},
       {"banner missing", head + "[wizard]\nbanner = \"nothing.jpg\"\n", 5, "does not exist"},
+      {"icon with a bad header", head + "[wizard]\nicon = \"header.ico\"\n", 5, "is not an icon file"},
+      {"icon without images", head + "[wizard]\nicon = \"empty.ico\"\n", 5, "holds no images"},
+      {"icon image past the end", head + "[wizard]\nicon = \"cut.ico\"\n", 5,
+       "has an image 2 whose data runs past the end"},
+      {"icon missing", head + "[wizard]\nicon = \"none.ico\"\n", 5, "does not exist"},
+      {"copyright not text", head + "copyright = 2024\n", 4, "\"copyright\" in [product] must be a string"},
       {"settings too long", head + "[wizard]\nsettings_override = \"111111111\"\n", 5, "at most 8"},
       {"settings letter", head + "[wizard]\nsettings_override = \"1x\"\n", 5, "not \"x\""},
       {"document missing", head + "[documents]\nlicense = \"license.rtf\"\n", 5, "does not exist"},
@@ -200,11 +213,13 @@ website = "W"
 address = "A"
 contact_name = "N"
 contact_email = "E"
+copyright = "\u00A9 2024 P"
 [documents]
 license = "lic.rtf"
 info = "info.txt"
 [wizard]
 banner = "banner.jpg"
+icon = "good.ico"
 settings_override = "1 0"
 [[file]]
 source = "a.bin"
@@ -235,6 +250,8 @@ file = "texts.txt"
   EXPECT_EQ(m.Release, 3);
   EXPECT_EQ(m.ContactEmail, "E");
   EXPECT_EQ(m.SettingsOverride, "1 0");
+  EXPECT_EQ(m.Copyright, "\xC2\xA9 2024 P");
+  EXPECT_EQ(m.IconPath, JoinPath(Dir_.Path().string(), "good.ico"));
   EXPECT_EQ(m.InfoPath, JoinPath(Dir_.Path().string(), "info.txt"));
   ASSERT_EQ(m.Files.size(), 1u);
   EXPECT_TRUE(m.Files[0].KeepNewer);
@@ -273,7 +290,7 @@ TEST(ManifestDocumentation, ReadmeExampleIsAValidManifest) {
     LoadManifest(dir / "manifest.toml");
     ADD_FAILURE() << "the files it names do not exist here";
   } catch (const EManifestError &e) {
-    EXPECT_EQ(e.Problems().size(), 7u) << e.what();
+    EXPECT_EQ(e.Problems().size(), 8u) << e.what();
     for (const TProblem &p : e.Problems())
       EXPECT_NE(p.Message.find("does not exist"), std::string::npos) << FormatProblem(p);
   }

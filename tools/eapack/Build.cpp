@@ -1,9 +1,11 @@
 #include "Build.h"
 
+#include <algorithm>
 #include <random>
 
 #include "AnsiText.h"
 #include "Documents.h"
+#include "PeResources.h"
 #include "ToolPlatform.h"
 #include "core/ScopeGuard.h"
 #include "core/Streams.h"
@@ -111,6 +113,33 @@ void FillWriter(const TManifest &m, TPackageWriter &w) {
     w.Translations.push_back({t.Id, t.Text});
 }
 
+std::uint16_t VersionPart(std::int32_t value) {
+  return static_cast<std::uint16_t>(std::clamp<std::int32_t>(value, 0, 0xFFFF));
+}
+
+// The installer's file properties name the vendor's product, and Explorer shows the vendor's icon.
+void AddIdentity(const TManifest &m, std::vector<std::uint8_t> &stub) {
+  TResourceTree tree = ReadPeResources(stub);
+  TVersionInfo info;
+  info.Major = VersionPart(m.VersionMajor);
+  info.Minor = VersionPart(m.VersionMinor);
+  info.Build = VersionPart(m.Build);
+  info.ProductName = m.ProductName;
+  info.CompanyName = m.Publisher;
+  info.FileDescription = m.ProductName + " Setup";
+  info.Copyright = m.Copyright;
+  info.OriginalFilename = "setup.exe";
+  SetVersionResource(tree, MakeVersionResource(info));
+  if (!m.IconPath.empty()) {
+    std::vector<TIconImage> images;
+    const std::string problem = ParseIcoFile(ReadBytes(m.IconPath), images);
+    if (!problem.empty())
+      throw EPeResourceError("The icon " + m.IconPath + " " + problem);
+    ReplaceIconGroup(tree, images);
+  }
+  WritePeResources(stub, tree);
+}
+
 std::string HexDigits(std::uint64_t value, int digits) {
   static const char hex[] = "0123456789abcdef";
   std::string out;
@@ -178,7 +207,7 @@ TBuildPlan PrepareBuild(const TBuildOptions &options) {
     problems = e.Problems();
   }
   const std::string stubPath = options.StubPath.empty() ? DefaultStubPath() : options.StubPath;
-  const bool stubOk = LoadStub(stubPath, plan.Stub, problems);
+  bool stubOk = LoadStub(stubPath, plan.Stub, problems);
 
   if (manifest) {
     plan.OutputPath = options.OutputPath.empty()
@@ -192,6 +221,15 @@ TBuildPlan PrepareBuild(const TBuildOptions &options) {
     plan.Warnings = manifest->Warnings;
     FillWriter(*manifest, plan.Writer);
     plan.Writer.FileKey = options.Key ? *options.Key : RandomKey();
+    // Before the package's size and offsets are reckoned: they follow the stub.
+    if (stubOk) {
+      try {
+        AddIdentity(*manifest, plan.Stub);
+      } catch (const Exception &e) {
+        problems.push_back({stubPath, 0, e.what()});
+        stubOk = false;
+      }
+    }
     if (stubOk) {
       plan.InstallerSize = plan.Writer.InstallerSize(static_cast<std::int64_t>(plan.Stub.size()));
       if (plan.InstallerSize >= kMaxInstallerSize)

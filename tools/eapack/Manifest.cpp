@@ -10,6 +10,7 @@
 
 #include "AnsiText.h"
 #include "Documents.h"
+#include "PeResources.h"
 #include "ToolPlatform.h"
 #include "core/Ascii.h"
 #include "core/Streams.h"
@@ -331,7 +332,7 @@ void ReadProduct(TChecker &check, const toml::table &root, TManifest &m) {
   auto isVersion = [](const TPvProductField &f) {
     return f.Tag == kTagVersionMajor || f.Tag == kTagVersionMinor;
   };
-  std::vector<std::string_view> keys = {"version"};
+  std::vector<std::string_view> keys = {"version", "copyright"};
   for (const TPvProductField &field : kProductFields)
     if (!isVersion(field))
       keys.emplace_back(field.Key);
@@ -356,6 +357,8 @@ void ReadProduct(TChecker &check, const toml::table &root, TManifest &m) {
       m.VersionMinor = *minor;
     }
   }
+  // Only the installer's version information shows it, which holds any text.
+  m.Copyright = check.String(*product, "copyright", where, false, false).value_or("");
   for (const TPvProductField &field : kProductFields) {
     if (isVersion(field) || field.Tag == kTagProductName)
       continue;
@@ -391,12 +394,21 @@ void ReadWizard(TChecker &check, const toml::table &root, TManifest &m) {
   if (!wizard)
     return;
   const std::string where = "[wizard]";
-  check.CheckKeys(*wizard, where, {"banner", "settings_override"});
+  check.CheckKeys(*wizard, where, {"banner", "icon", "settings_override"});
   if (auto banner = check.SourceFile(*wizard, "banner", where, false)) {
     m.BannerPath = *banner;
     const std::string problem = CheckBanner(ReadWholeFile(*banner));
     if (!problem.empty())
       check.Add(TChecker::LineOf(*wizard->get("banner")), "the banner " + Quote(*banner) + " " + problem);
+  }
+  if (auto icon = check.SourceFile(*wizard, "icon", where, false)) {
+    const std::string bytes = ReadWholeFile(*icon);
+    std::vector<TIconImage> images;
+    const std::string problem = ParseIcoFile(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), images);
+    if (problem.empty())
+      m.IconPath = *icon;
+    else
+      check.Add(TChecker::LineOf(*wizard->get("icon")), "the icon " + Quote(*icon) + " " + problem);
   }
   if (auto settings = check.String(*wizard, "settings_override", where, false)) {
     const std::string problem = CheckSettingsOverride(*settings);

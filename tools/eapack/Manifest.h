@@ -65,6 +65,8 @@ struct TManifest : TPvProduct {
   std::string InfoPath;
   std::string NewsPath;
   std::string BannerPath;
+  std::string IconPath;  // empty: the stub's icon
+  std::string Copyright; // the installer's file properties only; not in the package
   std::string SettingsOverride;
   std::vector<TManifestFile> Files;
   std::vector<TManifestProgram> Programs;

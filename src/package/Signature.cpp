@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/LittleEndian.h"
 #include "core/Streams.h"
 
 namespace eapack {
@@ -19,12 +20,6 @@ constexpr std::int64_t kDirectoryEntrySize = 8;
 constexpr std::int64_t kCertificateHeaderSize = 8; // dwLength, wRevision, wCertificateType
 constexpr std::uint32_t kCertificateRevision = 0x0200;
 constexpr std::int64_t kAlignment = 8;
-
-std::uint32_t Le16(const std::uint8_t *bytes) {
-  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8;
-}
-
-std::uint32_t Le32(const std::uint8_t *bytes) { return Le16(bytes) | Le16(bytes + 2) << 16; }
 
 // Callers keep `value` at least 8 below INT64_MAX.
 std::int64_t AlignUp(std::int64_t value) { return (value + kAlignment - 1) / kAlignment * kAlignment; }
@@ -58,13 +53,13 @@ std::optional<TDirectory> SecurityDirectory(TStream &file, std::int64_t limit) {
   std::uint8_t lfanew[4];
   if (!ReadAt(file, limit, kLfanewOffset, lfanew, sizeof lfanew))
     return std::nullopt;
-  const std::int64_t pe = Le32(lfanew);
+  const std::int64_t pe = Le32At(lfanew);
   // The signature, the file header and the optional header's magic.
   std::uint8_t headers[4 + kFileHeaderSize + 2];
   if (!ReadAt(file, limit, pe, headers, sizeof headers) || std::memcmp(headers, "PE\0\0", 4) != 0)
     return std::nullopt;
-  const std::int64_t optionalSize = Le16(headers + 4 + kSizeOfOptionalHeaderAt);
-  const std::uint32_t magic = Le16(headers + 4 + kFileHeaderSize);
+  const std::int64_t optionalSize = Le16At(headers + 4 + kSizeOfOptionalHeaderAt);
+  const std::uint32_t magic = Le16At(headers + 4 + kFileHeaderSize);
   // NumberOfRvaAndSizes, followed by the directories, sits where the magic says.
   std::int64_t countAt = 0;
   if (magic == kPe32Magic)
@@ -78,13 +73,13 @@ std::optional<TDirectory> SecurityDirectory(TStream &file, std::int64_t limit) {
     return std::nullopt; // the entry lies outside the optional header the file declares
   const std::int64_t optional = pe + 4 + kFileHeaderSize;
   std::uint8_t count[4];
-  if (!ReadAt(file, limit, optional + countAt, count, sizeof count) || Le32(count) <= kSecurityDirectory)
+  if (!ReadAt(file, limit, optional + countAt, count, sizeof count) || Le32At(count) <= kSecurityDirectory)
     return std::nullopt;
   std::uint8_t entry[kDirectoryEntrySize];
   if (!ReadAt(file, limit, optional + entryAt, entry, sizeof entry))
     return std::nullopt;
   // For this directory the address is a file offset.
-  return TDirectory{Le32(entry), Le32(entry + 4)};
+  return TDirectory{Le32At(entry), Le32At(entry + 4)};
 }
 
 } // namespace
@@ -107,8 +102,9 @@ std::optional<TCertificateTable> TrailingCertificateTable(TStream &file, std::in
     std::uint8_t header[kCertificateHeaderSize];
     if (!ReadAt(file, fileSize, at, header, sizeof header))
       return std::nullopt;
-    const std::int64_t length = Le32(header);
-    if (length < kCertificateHeaderSize || length > fileSize - at || Le16(header + 4) != kCertificateRevision)
+    const std::int64_t length = Le32At(header);
+    if (length < kCertificateHeaderSize || length > fileSize - at ||
+        Le16At(header + 4) != kCertificateRevision)
       return std::nullopt;
     // The next entry starts on a boundary; a length that leaves out the zeros before it is fine,
     // and so is a last entry ending the file off a boundary.

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/LittleEndian.h"
+
 namespace eapack {
 
 namespace {
@@ -11,19 +13,6 @@ namespace {
 constexpr std::size_t kLfanewOffset = 0x3C;
 constexpr std::size_t kFileHeaderSize = 20;
 constexpr std::size_t kSectionHeaderSize = 40;
-
-std::uint32_t Read16(const std::vector<std::uint8_t> &image, std::size_t at) {
-  return static_cast<std::uint32_t>(image[at]) | static_cast<std::uint32_t>(image[at + 1]) << 8;
-}
-
-std::uint32_t Read32(const std::vector<std::uint8_t> &image, std::size_t at) {
-  return Read16(image, at) | Read16(image, at + 2) << 16;
-}
-
-void Write32(std::vector<std::uint8_t> &image, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i)
-    image[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 [[noreturn]] void Fail(const std::string &what) { throw EStubImageError("Unusable stub: " + what); }
 
@@ -38,27 +27,27 @@ THeaders LocateHeaders(const std::vector<std::uint8_t> &image) {
   if (image.size() < 0x40 || image[0] != 'M' || image[1] != 'Z')
     Fail("it is not a Windows program (no MZ header)");
   THeaders h;
-  h.Offset = Read32(image, kLfanewOffset);
+  h.Offset = Le32At(image, kLfanewOffset);
   if (h.Offset < 0x40 || h.Offset > image.size() || image.size() - h.Offset < 4 + kFileHeaderSize)
     Fail("its PE header offset " + std::to_string(h.Offset) + " lies outside the file");
   if (std::memcmp(image.data() + h.Offset, "PE\0\0", 4) != 0)
     Fail("no PE signature at offset " + std::to_string(h.Offset));
   const std::size_t fileHeader = h.Offset + 4;
-  const std::size_t sections = Read16(image, fileHeader + 2);
-  const std::size_t optionalSize = Read16(image, fileHeader + 16);
+  const std::size_t sections = Le16At(image, fileHeader + 2);
+  const std::size_t optionalSize = Le16At(image, fileHeader + 16);
   const std::size_t optional = fileHeader + kFileHeaderSize;
   h.Length = 4 + kFileHeaderSize + optionalSize + sections * kSectionHeaderSize;
   if (image.size() - h.Offset < h.Length)
     Fail("its PE headers run past the end of the file");
   if (optionalSize < 64)
     Fail("its optional header is too short");
-  h.SizeOfHeaders = Read32(image, optional + 60);
+  h.SizeOfHeaders = Le32At(image, optional + 60);
   h.FirstSectionData = h.SizeOfHeaders;
   const std::size_t table = optional + optionalSize;
   for (std::size_t i = 0; i < sections; ++i) {
     const std::size_t section = table + i * kSectionHeaderSize;
-    const std::size_t rawSize = Read32(image, section + 16);
-    const std::size_t rawPointer = Read32(image, section + 20);
+    const std::size_t rawSize = Le32At(image, section + 16);
+    const std::size_t rawPointer = Le32At(image, section + 20);
     if (rawSize > 0)
       h.FirstSectionData = std::min(h.FirstSectionData, rawPointer);
   }
@@ -84,7 +73,7 @@ void PrepareStubImage(std::vector<std::uint8_t> &image) {
       h.Offset < kStubPeOffset ? std::min<std::size_t>(oldEnd, kStubPeOffset) : oldEnd;
   std::fill(image.begin() + static_cast<std::ptrdiff_t>(clearFrom),
             image.begin() + static_cast<std::ptrdiff_t>(clearTo), std::uint8_t{0});
-  Write32(image, kLfanewOffset, kStubPeOffset);
+  PutLe32(image, kLfanewOffset, kStubPeOffset);
 }
 
 void CheckStubImage(const std::vector<std::uint8_t> &image) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "core/LittleEndian.h"
 #include "core/Utf.h"
 
 namespace eapack {
@@ -21,18 +22,6 @@ constexpr std::uint16_t kEnglishUs = 0x0409;
 
 [[noreturn]] void Fail(const std::string &what) { throw EPeResourceError("Unusable program image: " + what); }
 
-std::uint32_t Get16(const TBytes &b, std::uint64_t at) {
-  return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8;
-}
-std::uint32_t Get32(const TBytes &b, std::uint64_t at) { return Get16(b, at) | Get16(b, at + 2) << 16; }
-void Set16(TBytes &b, std::uint64_t at, std::uint32_t v) {
-  b[at] = static_cast<std::uint8_t>(v);
-  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Set32(TBytes &b, std::uint64_t at, std::uint32_t v) {
-  Set16(b, at, v);
-  Set16(b, at + 2, v >> 16);
-}
 void Append16(TBytes &b, std::uint32_t v) {
   b.push_back(static_cast<std::uint8_t>(v));
   b.push_back(static_cast<std::uint8_t>(v >> 8));
@@ -70,35 +59,35 @@ TPeHeaders ReadHeaders(const TBytes &image) {
   if (image.size() < 0x40 || image[0] != 'M' || image[1] != 'Z')
     Fail("no MZ header");
   TPeHeaders h;
-  const std::uint64_t pe = Get32(image, 0x3C);
+  const std::uint64_t pe = Le32At(image, 0x3C);
   if (pe + 24 > image.size() || std::memcmp(image.data() + pe, "PE\0\0", 4) != 0)
     Fail("no PE header");
   h.FileHeader = static_cast<std::size_t>(pe + 4);
-  const std::uint32_t count = Get16(image, h.FileHeader + 2);
-  const std::uint32_t optionalSize = Get16(image, h.FileHeader + 16);
+  const std::uint32_t count = Le16At(image, h.FileHeader + 2);
+  const std::uint32_t optionalSize = Le16At(image, h.FileHeader + 16);
   h.Optional = h.FileHeader + 20;
   if (h.Optional + std::uint64_t{optionalSize} + std::uint64_t{count} * kSectionHeaderSize > image.size())
     Fail("its headers run past the end of the file");
   if (optionalSize < 2)
     Fail("its optional header is too short");
-  const std::uint32_t magic = Get16(image, h.Optional);
+  const std::uint32_t magic = Le16At(image, h.Optional);
   const std::size_t countAt = magic == 0x20B ? 108 : magic == 0x10B ? 92 : 0;
   if (countAt == 0)
     Fail("its optional header is neither PE32 nor PE32+");
   if (optionalSize < countAt + 4)
     Fail("its optional header is too short");
   h.Directories = h.Optional + countAt + 4;
-  h.DirectoryCount = Get32(image, h.Optional + countAt);
+  h.DirectoryCount = Le32At(image, h.Optional + countAt);
   if ((optionalSize - countAt - 4) / 8 < h.DirectoryCount)
     Fail("its data directory runs past its optional header");
   h.SectionTable = h.Optional + optionalSize;
   for (std::uint32_t i = 0; i < count; ++i) {
     TSection s;
     s.Header = h.SectionTable + i * kSectionHeaderSize;
-    s.VirtualSize = Get32(image, s.Header + 8);
-    s.VirtualAddress = Get32(image, s.Header + 12);
-    s.RawSize = Get32(image, s.Header + 16);
-    s.RawPointer = Get32(image, s.Header + 20);
+    s.VirtualSize = Le32At(image, s.Header + 8);
+    s.VirtualAddress = Le32At(image, s.Header + 12);
+    s.RawSize = Le32At(image, s.Header + 16);
+    s.RawPointer = Le32At(image, s.Header + 20);
     if (std::uint64_t{s.RawPointer} + s.RawSize > image.size())
       Fail("a section's data runs past the end of the file");
     h.Sections.push_back(s);
@@ -150,35 +139,35 @@ private:
   template <typename TVisit> void ForEach(std::uint32_t offset, TVisit visit) {
     Need(offset, 16);
     const std::uint64_t table = Base_ + offset;
-    const std::uint32_t count = Get16(Image_, table + 12) + Get16(Image_, table + 14);
+    const std::uint32_t count = Le16At(Image_, table + 12) + Le16At(Image_, table + 14);
     Need(offset + 16ull, 8ull * count);
     Entries_ += count;
     if (Entries_ > kMaxEntries)
       Fail("its resource directory has too many entries");
     for (std::uint32_t i = 0; i < count; ++i) {
       const std::uint64_t entry = table + 16 + 8ull * i;
-      const std::uint32_t nameField = Get32(Image_, entry);
+      const std::uint32_t nameField = Le32At(Image_, entry);
       TResourceKey key;
       if ((nameField & 0x80000000u) != 0) {
         const std::uint32_t at = nameField & 0x7FFFFFFFu;
         Need(at, 2);
-        const std::uint32_t length = Get16(Image_, Base_ + at);
+        const std::uint32_t length = Le16At(Image_, Base_ + at);
         Need(at + 2ull, 2ull * length);
         for (std::uint32_t c = 0; c < length; ++c)
-          key.Name.push_back(static_cast<char16_t>(Get16(Image_, Base_ + at + 2 + 2ull * c)));
+          key.Name.push_back(static_cast<char16_t>(Le16At(Image_, Base_ + at + 2 + 2ull * c)));
         if (key.Name.empty())
           Fail("a resource has an empty name");
       } else {
         key.Id = nameField & 0xFFFFu;
       }
-      visit(key, Get32(Image_, entry + 4));
+      visit(key, Le32At(Image_, entry + 4));
     }
   }
 
   TBytes Data(std::uint32_t offset) const {
     Need(offset, 16);
-    const std::uint32_t rva = Get32(Image_, Base_ + offset);
-    const std::uint32_t size = Get32(Image_, Base_ + offset + 4);
+    const std::uint32_t rva = Le32At(Image_, Base_ + offset);
+    const std::uint32_t size = Le32At(Image_, Base_ + offset + 4);
     const std::uint64_t at = FileOffsetOf(Headers_, rva, size);
     return TBytes(Image_.begin() + static_cast<std::ptrdiff_t>(at),
                   Image_.begin() + static_cast<std::ptrdiff_t>(at + size));
@@ -223,18 +212,18 @@ TBytes LayOut(const TResourceTree &tree, std::uint32_t rva) {
     std::uint32_t named = 0;
     for (const auto &entry : entries)
       named += entry.first.Name.empty() ? 0 : 1;
-    Set16(out, at + 12, named);
-    Set16(out, at + 14, static_cast<std::uint32_t>(entries.size()) - named);
+    PutLe16(out, at + 12, named);
+    PutLe16(out, at + 14, static_cast<std::uint32_t>(entries.size()) - named);
   };
   auto writeKey = [&](std::size_t entry, const TResourceKey &key) {
     if (key.Name.empty()) {
-      Set32(out, entry, key.Id & 0xFFFFu);
+      PutLe32(out, entry, key.Id & 0xFFFFu);
       return;
     }
-    Set32(out, entry, static_cast<std::uint32_t>(nextName) | 0x80000000u);
-    Set16(out, nextName, static_cast<std::uint32_t>(key.Name.size()));
+    PutLe32(out, entry, static_cast<std::uint32_t>(nextName) | 0x80000000u);
+    PutLe16(out, nextName, static_cast<std::uint32_t>(key.Name.size()));
     for (std::size_t c = 0; c < key.Name.size(); ++c)
-      Set16(out, nextName + 2 + 2 * c, key.Name[c]);
+      PutLe16(out, nextName + 2 + 2 * c, key.Name[c]);
     nextName += 2 + 2 * key.Name.size();
   };
 
@@ -244,7 +233,7 @@ TBytes LayOut(const TResourceTree &tree, std::uint32_t rva) {
   std::size_t entry = 16;
   for (const auto &[type, typeNames] : tree) {
     writeKey(entry, type);
-    Set32(out, entry + 4, static_cast<std::uint32_t>(nextTable) | 0x80000000u);
+    PutLe32(out, entry + 4, static_cast<std::uint32_t>(nextTable) | 0x80000000u);
     typeTables.emplace_back(nextTable, &typeNames);
     nextTable += tableSize(typeNames.size());
     entry += 8;
@@ -255,21 +244,21 @@ TBytes LayOut(const TResourceTree &tree, std::uint32_t rva) {
     entry = at + 16;
     for (const auto &[name, languages] : *typeNames) {
       writeKey(entry, name);
-      Set32(out, entry + 4, static_cast<std::uint32_t>(nextTable) | 0x80000000u);
+      PutLe32(out, entry + 4, static_cast<std::uint32_t>(nextTable) | 0x80000000u);
       nameTables.emplace_back(nextTable, &languages);
       nextTable += tableSize(languages.size());
       entry += 8;
     }
   }
   for (const auto &[at, languages] : nameTables) {
-    Set16(out, at + 14, static_cast<std::uint32_t>(languages->size()));
+    PutLe16(out, at + 14, static_cast<std::uint32_t>(languages->size()));
     entry = at + 16;
     for (const auto &[language, data] : *languages) {
-      Set32(out, entry, language & 0xFFFFu);
-      Set32(out, entry + 4, static_cast<std::uint32_t>(nextLeaf));
+      PutLe32(out, entry, language & 0xFFFFu);
+      PutLe32(out, entry + 4, static_cast<std::uint32_t>(nextLeaf));
       out.resize(AlignUp(out.size(), 8), 0);
-      Set32(out, nextLeaf, rva + static_cast<std::uint32_t>(out.size()));
-      Set32(out, nextLeaf + 4, static_cast<std::uint32_t>(data.size()));
+      PutLe32(out, nextLeaf, rva + static_cast<std::uint32_t>(out.size()));
+      PutLe32(out, nextLeaf + 4, static_cast<std::uint32_t>(data.size()));
       out.insert(out.end(), data.begin(), data.end());
       nextLeaf += 16;
       entry += 8;
@@ -304,7 +293,7 @@ TBytes VersionBlock(const std::u16string &key, const TBytes &value, std::uint32_
   }
   if (b.size() > 0xFFFF)
     throw EPeResourceError("The version information is too long");
-  Set16(b, 0, static_cast<std::uint32_t>(b.size()));
+  PutLe16(b, 0, static_cast<std::uint32_t>(b.size()));
   return b;
 }
 
@@ -323,8 +312,8 @@ TResourceTree ReadPeResources(const TBytes &image) {
   const TPeHeaders h = ReadHeaders(image);
   if (h.DirectoryCount <= kResourceDirectory)
     return {};
-  const std::uint32_t rva = Get32(image, h.DirectoryAt(kResourceDirectory));
-  const std::uint32_t size = Get32(image, h.DirectoryAt(kResourceDirectory) + 4);
+  const std::uint32_t rva = Le32At(image, h.DirectoryAt(kResourceDirectory));
+  const std::uint32_t size = Le32At(image, h.DirectoryAt(kResourceDirectory) + 4);
   if (rva == 0 && size == 0)
     return {};
   // The directory may be larger than its recorded size: the whole section's data bounds it.
@@ -340,15 +329,16 @@ void WritePeResources(TBytes &image, const TResourceTree &tree) {
   TPeHeaders h = ReadHeaders(image);
   if (h.DirectoryCount <= kResourceDirectory)
     Fail("it has no entry for resources in its data directory");
-  if (h.DirectoryCount > kCertificateDirectory && Get32(image, h.DirectoryAt(kCertificateDirectory) + 4) != 0)
+  if (h.DirectoryCount > kCertificateDirectory &&
+      Le32At(image, h.DirectoryAt(kCertificateDirectory) + 4) != 0)
     Fail("it is signed; sign the installer after building it");
   if (h.Sections.empty())
     Fail("it has no sections");
-  const std::uint32_t sectionAlignment = Get32(image, h.Optional + 32);
-  const std::uint32_t fileAlignment = Get32(image, h.Optional + 36);
+  const std::uint32_t sectionAlignment = Le32At(image, h.Optional + 32);
+  const std::uint32_t fileAlignment = Le32At(image, h.Optional + 36);
   if (sectionAlignment == 0 || fileAlignment == 0 || fileAlignment > 0x10000 || sectionAlignment > 0x10000000)
     Fail("its section or file alignment is unusable");
-  const std::uint32_t oldRva = Get32(image, h.DirectoryAt(kResourceDirectory));
+  const std::uint32_t oldRva = Le32At(image, h.DirectoryAt(kResourceDirectory));
 
   // Resources that fit where the old ones are, in the section they begin, go there: the image keeps
   // its size and layout.
@@ -366,9 +356,9 @@ void WritePeResources(TBytes &image, const TResourceTree &tree) {
     std::fill(image.begin() + static_cast<std::ptrdiff_t>(s.RawPointer + data.size()),
               image.begin() + static_cast<std::ptrdiff_t>(std::uint64_t{s.RawPointer} + s.RawSize),
               std::uint8_t{0});
-    Set32(image, s.Header + 8, static_cast<std::uint32_t>(data.size()));
-    Set32(image, h.DirectoryAt(kResourceDirectory) + 4, static_cast<std::uint32_t>(data.size()));
-    Set32(image, h.Optional + 64, 0); // the checksum no longer matches; programs need none
+    PutLe32(image, s.Header + 8, static_cast<std::uint32_t>(data.size()));
+    PutLe32(image, h.DirectoryAt(kResourceDirectory) + 4, static_cast<std::uint32_t>(data.size()));
+    PutLe32(image, h.Optional + 64, 0); // the checksum no longer matches; programs need none
     return;
   }
 
@@ -387,7 +377,7 @@ void WritePeResources(TBytes &image, const TResourceTree &tree) {
     h.Sections.pop_back();
   } else {
     header = h.SectionTable + h.Sections.size() * kSectionHeaderSize;
-    std::uint64_t firstData = Get32(image, h.Optional + 60);
+    std::uint64_t firstData = Le32At(image, h.Optional + 60);
     for (const TSection &s : h.Sections)
       if (s.RawSize > 0)
         firstData = std::min<std::uint64_t>(firstData, s.RawPointer);
@@ -395,7 +385,7 @@ void WritePeResources(TBytes &image, const TResourceTree &tree) {
       Fail("it has no room for another section header");
     if (h.Sections.size() >= 96)
       Fail("it has too many sections");
-    Set16(image, h.FileHeader + 2, static_cast<std::uint32_t>(h.Sections.size() + 1));
+    PutLe16(image, h.FileHeader + 2, static_cast<std::uint32_t>(h.Sections.size() + 1));
   }
   const std::uint64_t rva = AlignUp(LastEnd(h.Sections, false), sectionAlignment);
   const std::uint64_t rawPointer = AlignUp(std::max<std::uint64_t>(image.size(), 1), fileAlignment);
@@ -409,34 +399,34 @@ void WritePeResources(TBytes &image, const TResourceTree &tree) {
   std::fill(image.begin() + static_cast<std::ptrdiff_t>(header),
             image.begin() + static_cast<std::ptrdiff_t>(header + kSectionHeaderSize), std::uint8_t{0});
   std::memcpy(image.data() + header, ".rsrc", 5);
-  Set32(image, header + 8, static_cast<std::uint32_t>(data.size()));
-  Set32(image, header + 12, static_cast<std::uint32_t>(rva));
-  Set32(image, header + 16, static_cast<std::uint32_t>(rawSize));
-  Set32(image, header + 20, static_cast<std::uint32_t>(rawPointer));
-  Set32(image, header + 36, 0x40000040u); // initialized data, readable
+  PutLe32(image, header + 8, static_cast<std::uint32_t>(data.size()));
+  PutLe32(image, header + 12, static_cast<std::uint32_t>(rva));
+  PutLe32(image, header + 16, static_cast<std::uint32_t>(rawSize));
+  PutLe32(image, header + 20, static_cast<std::uint32_t>(rawPointer));
+  PutLe32(image, header + 36, 0x40000040u); // initialized data, readable
   image.resize(static_cast<std::size_t>(rawPointer), 0);
   image.insert(image.end(), data.begin(), data.end());
   image.resize(static_cast<std::size_t>(rawPointer + rawSize), 0);
 
-  Set32(image, h.DirectoryAt(kResourceDirectory), static_cast<std::uint32_t>(rva));
-  Set32(image, h.DirectoryAt(kResourceDirectory) + 4, static_cast<std::uint32_t>(data.size()));
-  Set32(image, h.Optional + 56, static_cast<std::uint32_t>(rva + AlignUp(data.size(), sectionAlignment)));
-  Set32(image, h.Optional + 64, 0); // the checksum no longer matches; programs need none
+  PutLe32(image, h.DirectoryAt(kResourceDirectory), static_cast<std::uint32_t>(rva));
+  PutLe32(image, h.DirectoryAt(kResourceDirectory) + 4, static_cast<std::uint32_t>(data.size()));
+  PutLe32(image, h.Optional + 56, static_cast<std::uint32_t>(rva + AlignUp(data.size(), sectionAlignment)));
+  PutLe32(image, h.Optional + 64, 0); // the checksum no longer matches; programs need none
 }
 
 std::string ParseIcoFile(const TBytes &bytes, std::vector<TIconImage> &images) {
   images.clear();
-  if (bytes.size() < 6 || Get16(bytes, 0) != 0 || Get16(bytes, 2) != 1)
+  if (bytes.size() < 6 || Le16At(bytes, 0) != 0 || Le16At(bytes, 2) != 1)
     return "is not an icon file (.ico)";
-  const std::uint32_t count = Get16(bytes, 4);
+  const std::uint32_t count = Le16At(bytes, 4);
   if (count == 0)
     return "holds no images";
   if (bytes.size() - 6 < 16ull * count)
     return "is cut off in its list of images";
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::size_t entry = 6 + 16 * i;
-    const std::uint32_t size = Get32(bytes, entry + 8);
-    const std::uint32_t offset = Get32(bytes, entry + 12);
+    const std::uint32_t size = Le32At(bytes, entry + 8);
+    const std::uint32_t offset = Le32At(bytes, entry + 12);
     if (size == 0 || offset > bytes.size() || bytes.size() - offset < size) {
       images.clear();
       return "has an image " + std::to_string(i + 1) + " whose data runs past the end of the file";
@@ -445,8 +435,8 @@ std::string ParseIcoFile(const TBytes &bytes, std::vector<TIconImage> &images) {
     image.Width = bytes[entry];
     image.Height = bytes[entry + 1];
     image.Colors = bytes[entry + 2];
-    image.Planes = static_cast<std::uint16_t>(Get16(bytes, entry + 4));
-    image.BitCount = static_cast<std::uint16_t>(Get16(bytes, entry + 6));
+    image.Planes = static_cast<std::uint16_t>(Le16At(bytes, entry + 4));
+    image.BitCount = static_cast<std::uint16_t>(Le16At(bytes, entry + 6));
     image.Data.assign(bytes.begin() + offset, bytes.begin() + offset + size);
     images.push_back(std::move(image));
   }
@@ -466,9 +456,9 @@ void ReplaceIconGroup(TResourceTree &tree, const std::vector<TIconImage> &images
   // The icons of the replaced group, unless another group uses them too.
   auto idsOf = [](const TBytes &group) {
     std::set<std::uint32_t> ids;
-    const std::uint32_t count = group.size() >= 6 ? Get16(group, 4) : 0;
+    const std::uint32_t count = group.size() >= 6 ? Le16At(group, 4) : 0;
     for (std::uint32_t i = 0; i < count && 6 + 14ull * (i + 1) <= group.size(); ++i)
-      ids.insert(Get16(group, 6 + 14ull * i + 12));
+      ids.insert(Le16At(group, 6 + 14ull * i + 12));
     return ids;
   };
   std::set<std::uint32_t> dropped;
@@ -552,17 +542,17 @@ TBlock ReadBlock(const TBytes &data, std::size_t at, std::size_t limit) {
   if (at > limit || limit - at < 6)
     throw EPeResourceError("A version block is cut off");
   TBlock b;
-  const std::size_t length = Get16(data, at);
+  const std::size_t length = Le16At(data, at);
   if (length < 6 || length > limit - at)
     throw EPeResourceError("A version block has an unusable length");
   b.End = at + length;
-  const std::size_t valueLength = Get16(data, at + 2);
-  const bool text = Get16(data, at + 4) == 1;
+  const std::size_t valueLength = Le16At(data, at + 2);
+  const bool text = Le16At(data, at + 4) == 1;
   std::size_t p = at + 6;
   while (true) {
     if (b.End - p < 2)
       throw EPeResourceError("A version block's key is not terminated");
-    const auto c = static_cast<char16_t>(Get16(data, p));
+    const auto c = static_cast<char16_t>(Le16At(data, p));
     p += 2;
     if (c == 0)
       break;
@@ -589,10 +579,10 @@ template <typename TVisit> void ForEachChild(const TBytes &data, const TBlock &b
 TVersionView ReadVersionResource(const TBytes &data) {
   TVersionView view;
   const TBlock root = ReadBlock(data, 0, data.size());
-  if (root.Key != u"VS_VERSION_INFO" || root.ValueBytes < 52 || Get32(data, root.Value) != 0xFEEF04BDu)
+  if (root.Key != u"VS_VERSION_INFO" || root.ValueBytes < 52 || Le32At(data, root.Value) != 0xFEEF04BDu)
     throw EPeResourceError("The version information has no fixed part");
-  view.FileVersionMs = Get32(data, root.Value + 8);
-  view.FileVersionLs = Get32(data, root.Value + 12);
+  view.FileVersionMs = Le32At(data, root.Value + 8);
+  view.FileVersionLs = Le32At(data, root.Value + 12);
   ForEachChild(data, root, [&](const TBlock &info) {
     if (info.Key != u"StringFileInfo")
       return;
@@ -600,7 +590,7 @@ TVersionView ReadVersionResource(const TBytes &data) {
       ForEachChild(data, table, [&](const TBlock &entry) {
         std::u16string value;
         for (std::size_t i = 0; i + 1 < entry.ValueBytes; i += 2)
-          value.push_back(static_cast<char16_t>(Get16(data, entry.Value + i)));
+          value.push_back(static_cast<char16_t>(Le16At(data, entry.Value + i)));
         while (!value.empty() && value.back() == 0)
           value.pop_back();
         view.Strings[Utf16ToUtf8(entry.Key)] = Utf16ToUtf8(value);

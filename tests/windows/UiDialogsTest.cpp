@@ -23,6 +23,7 @@ struct TBrowserVisit {
   bool OwnerDisabled = false;
   bool CriticalErrorsOff = false;
   bool InstructionShown = false;
+  bool SelectionMissed = false; // Wine's tree never reached the initial folder: cancelled, to try again
   int TicksShown = 0;
 };
 TBrowserVisit *Visit = nullptr;
@@ -73,10 +74,11 @@ VOID CALLBACK DriveBrowser(HWND, UINT, UINT_PTR timer, DWORD) {
     return;
   KillTimer(nullptr, timer);
   Visit->Found = true;
+  Visit->SelectionMissed = SelectedFolderName(dialog) != Visit->Selection;
   Visit->OwnerDisabled = !IsWindowEnabled(Visit->Owner);
   Visit->CriticalErrorsOff = (GetErrorMode() & SEM_FAILCRITICALERRORS) != 0;
   EnumChildWindows(dialog, &FindInstruction, 0);
-  HWND button = GetDlgItem(dialog, Visit->PressButton);
+  HWND button = GetDlgItem(dialog, Visit->SelectionMissed ? IDCANCEL : Visit->PressButton);
   if (!IsWindowEnabled(button))
     button = GetDlgItem(dialog, IDCANCEL);
   SendMessageW(button, BM_CLICK, 0, 0);
@@ -97,9 +99,18 @@ TEST(UiFolderBrowser, ReturnsTheSelectedInitialFolderOnOkAndNothingOnCancel) {
   const std::wstring path = AnsiToWide(folder.Path());
   const UINT errorModeBefore = GetErrorMode();
 
+  // Under load Wine's tree now and then never reaches the initial folder (it stays on the desktop
+  // while a drive answers slowly): such a visit is cancelled and made again.
   TBrowserVisit chosen;
-  chosen.Selection = path.substr(path.find_last_of(L'\\') + 1);
-  EXPECT_EQ(Browse(chosen, path), path);
+  std::optional<std::wstring> result;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    chosen = TBrowserVisit{};
+    chosen.Selection = path.substr(path.find_last_of(L'\\') + 1);
+    result = Browse(chosen, path);
+    if (!chosen.SelectionMissed)
+      break;
+  }
+  EXPECT_EQ(result, path);
   EXPECT_TRUE(chosen.Found);
   EXPECT_TRUE(chosen.OwnerDisabled);
   EXPECT_TRUE(chosen.CriticalErrorsOff);

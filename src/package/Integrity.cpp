@@ -7,7 +7,8 @@
 namespace eapack {
 
 void WriteIntegrity(TTagStreamAdapter &adapter, const std::vector<std::uint8_t> &fieldData,
-                    std::int64_t length, const std::vector<TChecksum> &entryChecksums) {
+                    std::int64_t length, const std::vector<TChecksum> &entryChecksums,
+                    const TChecksum &storedChecksum) {
   adapter.BeginGroup(kTagIntegrity);
   adapter.WriteInteger(kIntegrityLength, static_cast<std::int32_t>(length));
   adapter.WriteInteger(kIntegrityEntryCount, static_cast<std::int32_t>(entryChecksums.size()));
@@ -16,6 +17,8 @@ void WriteIntegrity(TTagStreamAdapter &adapter, const std::vector<std::uint8_t> 
     all.insert(all.end(), sum.begin(), sum.end());
   TBufferStream entries(all.data(), all.size());
   adapter.WriteStream(kIntegrityEntryChecksums, entries, static_cast<std::int32_t>(all.size()));
+  TBufferStream stored(storedChecksum.data(), storedChecksum.size());
+  adapter.WriteStream(kIntegrityStoredChecksum, stored, static_cast<std::int32_t>(storedChecksum.size()));
   // Last, over everything before it, the group's own fields included: `fieldData` is the buffer
   // the package is written into, so it holds them by now.
   const TChecksum fields = Checksum(fieldData.data(), fieldData.size());
@@ -27,7 +30,7 @@ void WriteIntegrity(TTagStreamAdapter &adapter, const std::vector<std::uint8_t> 
 std::int64_t IntegritySize(std::size_t entries) {
   TMemoryStream out;
   TTagStreamAdapter adapter(out);
-  WriteIntegrity(adapter, {}, 0, std::vector<TChecksum>(entries));
+  WriteIntegrity(adapter, {}, 0, std::vector<TChecksum>(entries), TChecksum{});
   return out.GetSize();
 }
 
@@ -79,10 +82,25 @@ void ReadIntegrity(TTagStreamAdapter &adapter, TPvIntegrity &integrity, std::int
     case kIntegrityEntryChecksums:
       ReadChecksums(adapter, integrity.EntryChecksums);
       break;
+    case kIntegrityStoredChecksum: {
+      std::vector<TChecksum> sums;
+      if (ReadChecksums(adapter, sums) && sums.size() == 1) {
+        integrity.StoredChecksum = sums[0];
+        integrity.HasStoredChecksum = true;
+      }
+      break;
+    }
     default:
       adapter.SkipValue();
     }
   }
+}
+
+void ChecksumStoredContents(TStream &stream, TPvIntegrity &integrity) {
+  if (!integrity.HasStoredChecksum)
+    return;
+  const std::int64_t count = integrity.Length - stream.GetPosition();
+  integrity.ActualStoredChecksum = ChecksumOf(stream, count > 0 ? count : 0);
 }
 
 std::string IntegrityProblem(const TPvInstall &install, std::int64_t fileSize) {
@@ -105,6 +123,10 @@ std::string IntegrityProblem(const TPvInstall &install, std::int64_t fileSize) {
   if (static_cast<std::size_t>(integrity.EntryCount) != entries || integrity.EntryChecksums.size() != entries)
     return "its integrity data name " + std::to_string(integrity.EntryCount) + " entries instead of " +
            std::to_string(entries);
+  // Every stored byte, before anything is deciphered: a flipped bit is damage, not a file that
+  // cannot be written.
+  if (integrity.HasStoredChecksum && integrity.ActualStoredChecksum != integrity.StoredChecksum)
+    return "the checksum of its stored contents does not match";
   auto outside = [fileSize](std::int32_t offset, std::int32_t size) {
     return size != 0 && (offset < 0 || size < 0 || static_cast<std::int64_t>(offset) + size > fileSize);
   };

@@ -18,6 +18,25 @@ std::int32_t High(std::uint64_t time) {
 
 bool HasContents(const TPackageExec &exec) { return !exec.UseExisting; }
 
+// Passes what is written on to the target and to a checksum.
+class TChecksummingStream : public TStream {
+public:
+  explicit TChecksummingStream(TStream &target) : Target_(target) {}
+  std::int64_t Read(void *, std::int64_t) override { return 0; }
+  std::int64_t Write(const void *buffer, std::int64_t count) override {
+    const std::int64_t written = Target_.Write(buffer, count);
+    Sum_.Write(buffer, written);
+    return written;
+  }
+  std::int64_t Seek(std::int64_t offset, TSeekOrigin origin) override { return Target_.Seek(offset, origin); }
+  std::int64_t GetSize() override { return Target_.GetSize(); }
+  TChecksum Digest() const { return Sum_.Digest(); }
+
+private:
+  TStream &Target_;
+  TChecksumStream Sum_;
+};
+
 std::int64_t SourceSize(const TPackageSource &source) {
   if (source.Path.empty())
     return static_cast<std::int64_t>(source.Bytes.size());
@@ -73,7 +92,8 @@ std::vector<TChecksum> TPackageWriter::ContentChecksums(const std::vector<std::i
 
 std::vector<std::uint8_t> TPackageWriter::FieldList(std::int64_t contentsStart,
                                                     const std::vector<std::int64_t> &sizes,
-                                                    const std::vector<TChecksum> *checksums) const {
+                                                    const std::vector<TChecksum> *checksums,
+                                                    const TChecksum &storedChecksum) const {
   TMemoryStream out;
   TTagStreamAdapter tags(out);
   tags.WriteMagic(kPackageMagic);
@@ -145,7 +165,8 @@ std::vector<std::uint8_t> TPackageWriter::FieldList(std::int64_t contentsStart,
     tags.EndGroup();
   }
   // After the placing above, `offset` is the end of the installer.
-  WriteIntegrity(tags, out.Data(), offset, checksums ? *checksums : std::vector<TChecksum>(sizes.size()));
+  WriteIntegrity(tags, out.Data(), offset, checksums ? *checksums : std::vector<TChecksum>(sizes.size()),
+                 storedChecksum);
   tags.EndGroup();
   return std::move(out.Data());
 }
@@ -185,14 +206,22 @@ void TPackageWriter::WriteInstaller(const std::vector<std::uint8_t> &stub, TStre
   target.WriteBuffer(head.data(), static_cast<std::int64_t>(head.size()));
   target.WriteBuffer(stub.data() + head.size(), stubLength - static_cast<std::int64_t>(head.size()));
   target.WriteBuffer(fields.data(), static_cast<std::int64_t>(fields.size()));
+  TChecksummingStream contents(target);
   std::size_t entry = 0;
   for (const TPackageFile &file : Files)
-    WriteContents(file.Contents, sizes[entry++], target, FileKey);
+    WriteContents(file.Contents, sizes[entry++], contents, FileKey);
   for (const TPackageExec &exec : Execs) {
     if (HasContents(exec))
-      WriteContents(exec.Contents, sizes[entry], target, FileKey);
+      WriteContents(exec.Contents, sizes[entry], contents, FileKey);
     ++entry;
   }
+  const std::int64_t end = target.GetPosition();
+  // The same fields again, now with the checksum of the stored contents; the list keeps its size.
+  const std::vector<std::uint8_t> final =
+      FieldList(stubLength + headerLength, sizes, &checksums, contents.Digest());
+  target.Seek(stubLength, TSeekOrigin::Beginning);
+  target.WriteBuffer(final.data(), static_cast<std::int64_t>(final.size()));
+  target.Seek(end, TSeekOrigin::Beginning);
   if (target.GetPosition() != total)
     throw EPackageWriteError("Internal error: the installer has " + std::to_string(target.GetPosition()) +
                              " bytes instead of " + std::to_string(total));

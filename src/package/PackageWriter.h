@@ -54,7 +54,8 @@ constexpr std::int64_t kMaxInstallerSize = std::int64_t{1} << 31;
 
 // Writes the package of an installer: magic, the product's fields (strings scrambled, key masked),
 // banner, file, program and translation groups, the integrity group, end marker, then the
-// enciphered contents in the order of the entries. The same data, key and stub give the same bytes.
+// enciphered contents in the order of the entries. The field list is written twice: the second time
+// with the checksum of the stored contents, which are known once they are written. The same data, key and stub give the same bytes.
 class TPackageWriter : public TPvProduct {
 public:
   std::string LicenseText;
@@ -83,7 +84,8 @@ private:
   std::int64_t TotalSize(std::int64_t stubLength, const std::vector<std::int64_t> &sizes) const;
   // With `checksums` null the integrity group holds zeros in their place (for measuring).
   std::vector<std::uint8_t> FieldList(std::int64_t contentsStart, const std::vector<std::int64_t> &sizes,
-                                      const std::vector<TChecksum> *checksums = nullptr) const;
+                                      const std::vector<TChecksum> *checksums = nullptr,
+                                      const TChecksum &storedChecksum = {}) const;
 };
 
 } // namespace eapack

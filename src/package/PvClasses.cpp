@@ -202,6 +202,8 @@ void TPvInstall::LoadFromStream(TStream &stream) {
     }
   }
   Incomplete = !adapter.EndMarkerRead();
+  if (Integrity && !Incomplete)
+    ChecksumStoredContents(stream, *Integrity);
 }
 
 } // namespace eapack

@@ -53,6 +53,27 @@ TEST(ExtractionPath, KeepsThePlaceholderAsAFolderAndRefusesWaysOut) {
   }
 }
 
+// Gives changed stored contents the integrity data that match them, as a faulty writer would: then
+// only the checks made while deciphering and after it can find the change.
+void Reseal(std::string &bytes) {
+  auto replace = [&](const TChecksum &from, const TChecksum &to) {
+    const std::string old(from.begin(), from.end());
+    const std::size_t at = bytes.find(old);
+    ASSERT_NE(at, std::string::npos);
+    std::copy(to.begin(), to.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  };
+  auto load = [&] {
+    TPvInstall install;
+    TBufferStream stream(bytes.data(), bytes.size());
+    install.LoadFromStream(stream);
+    return *install.Integrity;
+  };
+  const TPvIntegrity before = load();
+  replace(before.StoredChecksum, before.ActualStoredChecksum);
+  const TPvIntegrity after = load();
+  replace(after.FieldChecksum, after.ActualFieldChecksum);
+}
+
 class Extract : public ::testing::Test {
 protected:
   // Writes an installer of `writer` with the test stub; returns its path.
@@ -212,6 +233,7 @@ TEST_F(Extract, RefusesContentsThatCannotBeDeciphered) {
   bool refused = false;
   for (int value = 0; value < 256 && !refused; ++value) {
     damaged[static_cast<std::size_t>(last.DataOffset + last.DataSize - 16)] = static_cast<char>(value);
+    Reseal(damaged);
     WriteFile(Dir_.Path() / "bad.exe", damaged);
     const std::string error = ErrorOf([&] { ExtractInstaller(Dir_ / "bad.exe", Dir_ / "x"); });
     if (!error.empty()) {
@@ -223,14 +245,26 @@ TEST_F(Extract, RefusesContentsThatCannotBeDeciphered) {
   EXPECT_TRUE(refused);
 }
 
-// A changed byte in a block before the last deciphers without error: only the entry's checksum
-// finds it.
+// A changed byte is found by the checksum of the stored contents; where it passes that, a byte in a
+// block before the last deciphers without error, and only the entry's checksum finds it.
 TEST_F(Extract, RemovesAFileWhoseContentsDoNotMatchTheirChecksum) {
   std::string bytes = ReadFile(Write(Sample()));
   const auto install = OpenInstaller(Dir_ / "in.exe");
   bytes[static_cast<std::size_t>(install->Files[2]->DataOffset)] ^= 1;
+  std::string resealed = bytes;
+  Reseal(resealed);
   WriteFile(Dir_.Path() / "bad.exe", bytes);
-  const TRun run = RunCommand({"extract", Dir_ / "bad.exe", Dir_ / "x"});
+  // Found before anything is written.
+  TRun run = RunCommand({"extract", Dir_ / "bad.exe", Dir_ / "x"});
+  EXPECT_EQ(run.Status, kExitInput);
+  EXPECT_NE(run.Err.find(": damaged installer: the checksum of its stored contents does not match; nothing "
+                         "was extracted"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_FALSE(GetFileInfo(Dir_ / "x").Exists);
+
+  WriteFile(Dir_.Path() / "bad.exe", resealed);
+  run = RunCommand({"extract", Dir_ / "bad.exe", Dir_ / "x"});
   EXPECT_EQ(run.Status, kExitInput);
   EXPECT_NE(run.Err.find(Dir_ / "bad.exe" + ": damaged installer: the contents of file 3 "
                                             "{metatrader}\\experts\\f2.ex4 do not match their checksum"),

@@ -71,7 +71,7 @@ TEST_F(Integrity, TheWriterVouchesForTheLengthTheFieldsAndEveryEntrysPlainConten
   EXPECT_EQ(install.Files.size(), 3u);
 }
 
-TEST_F(Integrity, EveryCutAndEveryChangedFieldByteIsFound) {
+TEST_F(Integrity, EveryCutAndEveryChangedFieldOrStoredByteIsFound) {
   TBufferStream view(Installer.data(), Installer.size());
   const auto start = static_cast<std::size_t>(ReadStartOffset(view));
   std::size_t found = 0, cuts = 0;
@@ -91,6 +91,12 @@ TEST_F(Integrity, EveryCutAndEveryChangedFieldByteIsFound) {
     Bytes changed = Installer;
     changed[at] ^= 0x20;
     EXPECT_NE(ProblemOf(changed), "") << "offset " << at;
+  }
+  // Every byte of the stored contents, found before anything is deciphered.
+  for (std::size_t at = fieldsEnd; at < Installer.size(); ++at) {
+    Bytes changed = Installer;
+    changed[at] ^= 0x01;
+    EXPECT_EQ(ProblemOf(changed), "the checksum of its stored contents does not match") << "offset " << at;
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "e2e/E2eSupport.h"
 #include "e2e/WizardDriver.h"
+#include "native/PackageReseal.h"
 #include "package/Checksum.h"
 #include "package/PackageWriter.h"
 #include "package/PvClasses.h"
@@ -410,7 +411,7 @@ TEST_F(Faults, AFlippedBitNeverInstallsAWrongByte) {
   const Bytes sample = test::ReadBytes(SampleInstaller());
   const std::uint64_t firstBit = PackageStart(sample) * 8, bits = sample.size() * 8 - firstBit;
   std::mt19937 random(12345);
-  int installed = 0, refused = 0, leftOut = 0;
+  int installed = 0, refused = 0, inContents = 0;
   for (int copy = 0; copy < 200; ++copy) {
     const std::uint64_t bit = firstBit + (std::uint64_t{random()} << 32 | random()) % bits;
     const std::size_t at = bit / 8;
@@ -430,41 +431,41 @@ TEST_F(Faults, AFlippedBitNeverInstallsAWrongByte) {
     const int code = RunInstaller(flippedPath, "/S /TERMINAL=" + Quoted(terminal));
     const TFileCheck check = CheckFiles(files);
     EXPECT_TRUE(check.Wrong.empty()) << what << ": a file holds a wrong byte";
-    if (hit != files.end()) {
-      // The file's checksum catches it: that file is left out, with a warning.
-      EXPECT_EQ(code, kExitWarnings) << what;
-      EXPECT_EQ(check.Missing, std::vector<std::size_t>{static_cast<std::size_t>(hit - files.begin())})
-          << what;
-      leftOut += code == kExitWarnings;
-    } else if (code == kExitDone) {
+    if (hit == files.end() && code == kExitDone) {
       // Bits that change nothing the installer reads (the integrity group's tag, say).
       EXPECT_TRUE(check.Missing.empty()) << what;
       ++installed;
     } else {
+      // Every stored byte is checked before anything is written: a flip in a file's contents is
+      // damage, never a file left out for a disk that seems to fail.
       EXPECT_EQ(code, kExitCannotLoad) << what;
       ExpectNothingWritten(terminal, what);
       refused += code == kExitCannotLoad;
+      inContents += hit != files.end() && code == kExitCannotLoad;
     }
     RemoveLeftovers();
     test::DeleteTree(AnsiToWide(terminal));
     if (HasFailure())
       break; // one copy's story is enough
   }
-  std::printf("Flipped bits: %d installed right, %d refused, %d with the damaged file left out\n", installed,
-              refused, leftOut);
+  std::printf("Flipped bits: %d installed right, %d refused (%d of them in a file's contents)\n", installed,
+              refused, inContents);
 
   // A bit flipped in the package's magic leaves nothing to read: refused as damaged, not run as an
-  // empty product.
+  // empty product. The wizard shows the damage before its first page, for the magic as for the last
+  // byte of a file's contents.
   const std::string terminal = scratch.Path() + "\\magic";
   ForceDirectories(terminal);
-  for (std::size_t i = 0; i < 4; ++i) {
+  const auto files = SampleFiles(terminal);
+  const auto lastContents = static_cast<std::size_t>(files.back().Offset + files.back().Size - 1);
+  for (std::size_t i = 0; i < 5; ++i) {
     Bytes flipped = sample;
-    flipped[PackageStart(sample) + i] ^= 0x10;
+    flipped[i < 4 ? PackageStart(sample) + i : lastContents] ^= 0x10;
     test::WriteBytes(flippedPath, flipped);
-    const std::string what = "magic byte " + std::to_string(i) + " changed";
+    const std::string what = i < 4 ? "magic byte " + std::to_string(i) + " changed" : "last stored byte changed";
     EXPECT_EQ(RunInstaller(flippedPath, "/S /TERMINAL=" + Quoted(terminal)), kExitCannotLoad) << what;
     ExpectNothingWritten(terminal, what);
-    if (i == 0) {
+    if (i == 0 || i == 4) {
       const TWizardStart shown = StartWizard(flippedPath, "/TERMINAL=" + Quoted(terminal));
       EXPECT_FALSE(shown.PageShown) << what;
       EXPECT_NE(shown.BoxText.find(AnsiToWide(kDamaged)), std::wstring::npos)
@@ -474,11 +475,12 @@ TEST_F(Faults, AFlippedBitNeverInstallsAWrongByte) {
   }
   RecordProperty("installed", installed);
   RecordProperty("refused", refused);
-  RecordProperty("left_out", leftOut);
+  RecordProperty("in_contents", inContents);
 }
 
 TEST_F(Faults, FilesWhoseLastBlockIsDamagedAreLeftOutAndTheRunGoesOn) {
-  // The last block holds the count of its bytes: damaged, it is mostly no count at all.
+  // The last block holds the count of its bytes: damaged, it is mostly no count at all. With the
+  // stored contents' checksum made to match, the check while deciphering is what finds it.
   TScratchFolder scratch("lastblock");
   const std::string terminal = scratch.Path() + "\\terminal", log = scratch.Path() + "\\install.log";
   ForceDirectories(terminal);
@@ -486,6 +488,7 @@ TEST_F(Faults, FilesWhoseLastBlockIsDamagedAreLeftOutAndTheRunGoesOn) {
   const std::vector<TSampleFile> files = SampleFiles(terminal);
   for (const TSampleFile &file : files)
     bytes[static_cast<std::size_t>(file.Offset + file.Size - 16)] ^= 0x10;
+  test::Reseal(bytes);
   const std::string damaged = scratch.Path() + "\\damaged.exe";
   test::WriteBytes(damaged, bytes);
   EXPECT_EQ(RunInstaller(damaged, "/S /TERMINAL=" + Quoted(terminal) + " /LOG=" + Quoted(log)),

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EapackFixture.h"
+#include "PackageReseal.h"
 #include "Extract.h"
 #include "ProductReport.h"
 #include "ToolPlatform.h"
@@ -51,27 +52,6 @@ TEST(ExtractionPath, KeepsThePlaceholderAsAFolderAndRefusesWaysOut) {
     EXPECT_FALSE(ExtractionPath(target, &problem).has_value()) << target;
     EXPECT_NE(problem.find(message), std::string::npos) << target << ": " << problem;
   }
-}
-
-// Gives changed stored contents the integrity data that match them, as a faulty writer would: then
-// only the checks made while deciphering and after it can find the change.
-void Reseal(std::string &bytes) {
-  auto replace = [&](const TChecksum &from, const TChecksum &to) {
-    const std::string old(from.begin(), from.end());
-    const std::size_t at = bytes.find(old);
-    ASSERT_NE(at, std::string::npos);
-    std::copy(to.begin(), to.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
-  };
-  auto load = [&] {
-    TPvInstall install;
-    TBufferStream stream(bytes.data(), bytes.size());
-    install.LoadFromStream(stream);
-    return *install.Integrity;
-  };
-  const TPvIntegrity before = load();
-  replace(before.StoredChecksum, before.ActualStoredChecksum);
-  const TPvIntegrity after = load();
-  replace(after.FieldChecksum, after.ActualFieldChecksum);
 }
 
 class Extract : public ::testing::Test {

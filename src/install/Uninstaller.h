@@ -30,7 +30,9 @@ std::string UninstallCommand(const std::string &executablePath);
 // Writes executablePath (a copy of the program part of install.FileName followed by the uninstall
 // data of `items` and `roots`) through a temporary file beside it, enters the product in the list of
 // installed programs and writes the uninstaller's shortcut at linkPath, which is added to `items`
-// first. Reports its steps through `report`; an uninstaller that cannot be written is a diagnostic.
+// first. An installer with a signed uninstaller writes that program instead and the uninstall data
+// into the data file beside it (UninstallDataPath). Reports its steps through `report`; an
+// uninstaller that cannot be written is a diagnostic.
 void CreateUninstaller(const TPvInstall &install, TRunReport &report, std::vector<TInstalledItem> &items,
                        const std::vector<std::string> &roots, const std::string &executablePath,
                        const std::string &linkPath);

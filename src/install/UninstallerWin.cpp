@@ -5,6 +5,7 @@
 #include "install/SysFolders.h"
 #include "install/Uninstaller.h"
 #include "package/PvClasses.h"
+#include "package/SignedUninstaller.h"
 #include "package/SubStreams.h"
 #include "package/UninstallData.h"
 #include "platform/Files.h"
@@ -26,19 +27,80 @@ std::string ChangeExtension(const std::string &path, const std::string &extensio
   return path.substr(0, cut) + extension;
 }
 
-// The program part of the source (its first n bytes, n read at offset 136) followed by the
-// uninstall data, written to the temporary file.
-void WriteUninstallerFile(const TPvInstall &install, const std::vector<TInstalledItem> &items,
-                          const std::vector<std::string> &roots, const std::string &temporaryPath) {
-  TWinFile source(install.FileName, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting);
-  const std::int64_t stubLength = ReadStartOffset(source);
-  if (stubLength < kStartOffsetPosition + 4 || stubLength > source.GetSize())
-    throw Exception("The program part of " + Quoted(install.FileName) + " has no valid length");
-  ClearReadOnly(temporaryPath);
-  TWinFile target(temporaryPath, TFileAccess::ReadWrite, kShareRead, TFileCreation::CreateAlways);
+// The program part of the source: its first n bytes, n read at offset 136.
+std::vector<std::uint8_t> ReadProgramPart(TWinFile &source) {
+  const std::int64_t length = ReadStartOffset(source);
+  if (length < kStartOffsetPosition + 4 || length > source.GetSize())
+    throw Exception("The program part of " + Quoted(source.FileName()) + " has no valid length");
+  std::vector<std::uint8_t> part(static_cast<std::size_t>(length));
   source.Seek(0, TSeekOrigin::Beginning);
-  target.CopyFrom(source, stubLength);
-  AppendUninstallData(install, items, roots, target);
+  source.ReadBuffer(part.data(), length);
+  return part;
+}
+
+// A new file at `path` (a temporary one) with what `write` writes into it; removed again when
+// writing fails, so that no half file is left beside the uninstaller.
+template <class TWrite> void WriteNewFile(const std::string &path, TWrite write) {
+  TScopeGuard remove([&] { RemoveFile(path); });
+  {
+    ClearReadOnly(path);
+    TWinFile target(path, TFileAccess::ReadWrite, kShareRead, TFileCreation::CreateAlways);
+    write(target);
+  }
+  remove.Release();
+}
+
+// Moves the temporary file over `path`.
+void PutInPlace(const std::string &temporaryPath, const std::string &path) {
+  if (FileExists(path)) {
+    ClearReadOnly(path);
+    RemoveFile(path);
+  }
+  if (!RenameFile(temporaryPath, path))
+    throw Exception("Cannot rename " + Quoted(temporaryPath) + " to " + Quoted(path));
+}
+
+// The uninstaller with its data appended: one file.
+void WriteUninstallerWithData(const TPvInstall &install, const std::vector<TInstalledItem> &items,
+                              const std::vector<std::string> &roots, const std::string &executablePath) {
+  const std::string temporaryPath = ChangeExtension(executablePath, ".tmp");
+  WriteNewFile(temporaryPath, [&](TWinFile &target) {
+    TWinFile source(install.FileName, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting);
+    const std::vector<std::uint8_t> part = ReadProgramPart(source);
+    target.WriteBuffer(part.data(), static_cast<std::int64_t>(part.size()));
+    AppendUninstallData(install, items, roots, target);
+  });
+  PutInPlace(temporaryPath, executablePath);
+  // A data file left by a signed uninstaller before would outlive this one.
+  RemoveFile(UninstallDataPath(executablePath));
+}
+
+// The signed uninstaller, made of the program part and the package's patch, and its data in the
+// data file beside it: data written into the program would break its signature.
+void WriteSignedUninstaller(const TPvInstall &install, const std::vector<TInstalledItem> &items,
+                            const std::vector<std::string> &roots, const std::string &executablePath) {
+  std::vector<std::uint8_t> program;
+  {
+    TWinFile source(install.FileName, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting);
+    program = ReadProgramPart(source);
+  }
+  NormalizeProgramPart(program);
+  program = ApplyProgramPatch(program, install.UninstallerPatch);
+  const std::string dataPath = UninstallDataPath(executablePath);
+  const std::string temporaryProgram = ChangeExtension(executablePath, ".tmp");
+  const std::string temporaryData = dataPath + ".tmp";
+  WriteNewFile(temporaryProgram, [&](TWinFile &target) {
+    target.WriteBuffer(program.data(), static_cast<std::int64_t>(program.size()));
+  });
+  TScopeGuard removeProgram([&] { RemoveFile(temporaryProgram); });
+  WriteNewFile(temporaryData,
+               [&](TWinFile &target) { WriteUninstallData(install, items, roots, target); });
+  TScopeGuard removeData([&] { RemoveFile(temporaryData); });
+  // The data first: a program that cannot be replaced (it is running) then reads the new data.
+  PutInPlace(temporaryData, dataPath);
+  removeData.Release();
+  PutInPlace(temporaryProgram, executablePath);
+  removeProgram.Release();
 }
 
 } // namespace
@@ -68,18 +130,10 @@ void CreateUninstaller(const TPvInstall &install, TRunReport &report, std::vecto
   // that is running stays in place, with the temporary file beside it.
   try {
     ForceDirectories(ExtractFileDir(executablePath));
-    const std::string temporaryPath = ChangeExtension(executablePath, ".tmp");
-    {
-      TScopeGuard removeTemporary([&] { RemoveFile(temporaryPath); }); // not half a program beside it
-      WriteUninstallerFile(install, items, roots, temporaryPath);
-      removeTemporary.Release();
-    }
-    if (FileExists(executablePath)) {
-      ClearReadOnly(executablePath);
-      RemoveFile(executablePath);
-    }
-    if (!RenameFile(temporaryPath, executablePath))
-      throw Exception("Cannot rename " + Quoted(temporaryPath) + " to " + Quoted(executablePath));
+    if (install.UninstallerPatch.empty())
+      WriteUninstallerWithData(install, items, roots, executablePath);
+    else
+      WriteSignedUninstaller(install, items, roots, executablePath);
   } catch (const Exception &e) {
     report.Diagnose("The uninstaller " + Quoted(executablePath) + " was not written: " + e.what());
   }

@@ -37,6 +37,15 @@ void ReadTranslation(TTagStreamAdapter &adapter, TPvTransItem &item) {
   }
 }
 
+void ReadBlock(TTagStreamAdapter &adapter, std::vector<std::uint8_t> &target) {
+  const std::int64_t length = adapter.ReadLength();
+  if (length < 0)
+    return;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+  adapter.Stream().ReadBuffer(bytes.data(), length);
+  target = std::move(bytes);
+}
+
 void ReadBanner(TTagStreamAdapter &adapter, TJpegPicture &banner, const char *where) {
   TStream &stream = adapter.Stream();
   const std::int64_t position = stream.GetPosition();

@@ -111,6 +111,12 @@ std::vector<std::uint8_t> TPackageWriter::FieldList(std::int64_t contentsStart,
     TBufferStream banner(Banner.data(), Banner.size());
     tags.WriteStream(kTagBanner, banner, static_cast<std::int32_t>(Banner.size()));
   }
+  if (!UninstallerPatch.empty()) {
+    if (UninstallerPatch.size() >= static_cast<std::uint64_t>(kMaxInstallerSize))
+      throw EPackageWriteError("The uninstaller is too large");
+    TBufferStream patch(UninstallerPatch.data(), UninstallerPatch.size());
+    tags.WriteStream(kTagUninstallerPatch, patch, static_cast<std::int32_t>(UninstallerPatch.size()));
+  }
 
   // Offsets are absolute and must stay below 2 GiB; the caller checks the total first, so the
   // casts below cannot overflow.

@@ -64,6 +64,7 @@ public:
   std::string SettingsOverride;
   TCipherKey FileKey{};
   std::vector<std::uint8_t> Banner; // a JPEG file; none when empty
+  std::vector<std::uint8_t> UninstallerPatch; // see SignedUninstaller.h; none when empty
   std::vector<TPackageFile> Files;
   std::vector<TPackageExec> Execs;
   std::vector<TPackageTranslation> Translations;

@@ -38,6 +38,7 @@ void TPvInstall::Clear() {
   InfoText.clear();
   NewsText.clear();
   FileKey.fill(0);
+  UninstallerPatch.clear();
 }
 
 TPvInstallFile &TPvInstall::AddFile() { return *Files.emplace_back(std::make_unique<TPvInstallFile>()); }
@@ -196,6 +197,9 @@ void TPvInstall::LoadFromStream(TStream &stream) {
       break;
     case kTagTranslation:
       ReadTranslation(adapter, Translations.Add());
+      break;
+    case kTagUninstallerPatch:
+      ReadBlock(adapter, UninstallerPatch);
       break;
     default:
       adapter.SkipValue();

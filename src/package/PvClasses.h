@@ -28,6 +28,8 @@ enum : std::int32_t {
   kTagFile = 20,
   kTagExec = 21,
   kTagTranslation = 22,
+  // Block: what makes the signed uninstaller of the installer's program part (SignedUninstaller.h).
+  kTagUninstallerPatch = 23,
 };
 
 // Tags inside a file group (tag 20).
@@ -168,6 +170,8 @@ public:
   std::string InfoText;
   std::string NewsText;
   TCipherKey FileKey{}; // unmasked
+  // Empty unless the installer was built with a signed uninstaller.
+  std::vector<std::uint8_t> UninstallerPatch;
   // Read from the integrity group; none in a package built without one.
   std::optional<TPvIntegrity> Integrity;
   // The file ends before the package's magic, or the package's field list ends without its end

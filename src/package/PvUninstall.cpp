@@ -16,7 +16,11 @@ void TPvUninstall::Clear() {
 
 void TPvUninstall::LoadFromStream(TStream &stream) {
   Clear();
-  SeekAppendedData(stream);
+  // A data file holds the data from its start; a program, after its program part.
+  if (IsUninstallDataFile(stream))
+    stream.Seek(0, TSeekOrigin::Beginning);
+  else
+    SeekAppendedData(stream);
   ReadUninstallData(*this, stream);
 }
 

@@ -14,7 +14,7 @@ public:
   ~TPvUninstall() override = default;
 
   void Clear() override;
-  // Reads the uninstall data appended to the stream (see SeekAppendedData).
+  // Reads the uninstall data of a data file, or those appended to a program (see SeekAppendedData).
   void LoadFromStream(TStream &stream) override;
 
   // Paths in the ANSI code page, in the order the installation made them.

@@ -16,6 +16,7 @@ constexpr std::int64_t kSizeOfOptionalHeaderAt = 16; // in the file header
 constexpr std::uint32_t kPe32Magic = 0x10B;
 constexpr std::uint32_t kPe32PlusMagic = 0x20B;
 constexpr std::uint32_t kSecurityDirectory = 4;
+constexpr std::int64_t kChecksumAt = 64; // in the optional header, PE32 and PE32+ alike
 constexpr std::int64_t kDirectoryEntrySize = 8;
 constexpr std::int64_t kCertificateHeaderSize = 8; // dwLength, wRevision, wCertificateType
 constexpr std::uint32_t kCertificateRevision = 0x0200;
@@ -47,9 +48,19 @@ struct TDirectory {
   std::int64_t Size = 0;
 };
 
-// The PE security directory entry, read from headers that lie within the first `limit` bytes;
-// nothing when the file has no such headers or they have no such entry.
+// The security directory entry, read from headers that lie within the first `limit` bytes.
 std::optional<TDirectory> SecurityDirectory(TStream &file, std::int64_t limit) {
+  const std::optional<TSigningFields> fields = SigningFields(file, limit);
+  std::uint8_t entry[kDirectoryEntrySize];
+  if (!fields || !ReadAt(file, limit, fields->SecurityEntryAt, entry, sizeof entry))
+    return std::nullopt;
+  // For this directory the address is a file offset.
+  return TDirectory{Le32At(entry), Le32At(entry + 4)};
+}
+
+} // namespace
+
+std::optional<TSigningFields> SigningFields(TStream &file, std::int64_t limit) {
   std::uint8_t lfanew[4];
   if (!ReadAt(file, limit, kLfanewOffset, lfanew, sizeof lfanew))
     return std::nullopt;
@@ -73,16 +84,11 @@ std::optional<TDirectory> SecurityDirectory(TStream &file, std::int64_t limit) {
     return std::nullopt; // the entry lies outside the optional header the file declares
   const std::int64_t optional = pe + 4 + kFileHeaderSize;
   std::uint8_t count[4];
-  if (!ReadAt(file, limit, optional + countAt, count, sizeof count) || Le32At(count) <= kSecurityDirectory)
+  if (!ReadAt(file, limit, optional + countAt, count, sizeof count) || Le32At(count) <= kSecurityDirectory ||
+      limit - optional < entryAt + kDirectoryEntrySize)
     return std::nullopt;
-  std::uint8_t entry[kDirectoryEntrySize];
-  if (!ReadAt(file, limit, optional + entryAt, entry, sizeof entry))
-    return std::nullopt;
-  // For this directory the address is a file offset.
-  return TDirectory{Le32At(entry), Le32At(entry + 4)};
+  return TSigningFields{optional + kChecksumAt, optional + entryAt};
 }
-
-} // namespace
 
 std::optional<TCertificateTable> TrailingCertificateTable(TStream &file, std::int64_t fileSize,
                                                           std::int64_t recordedLength) {

@@ -11,6 +11,17 @@ namespace eapack {
 
 class TStream;
 
+// Where signing writes into a program's headers: the PE checksum (4 bytes) and the security
+// directory entry (8 bytes), as offsets in the file.
+struct TSigningFields {
+  std::int64_t ChecksumAt = 0;
+  std::int64_t SecurityEntryAt = 0;
+};
+
+// The signing fields of the PE headers that lie within the first `limit` bytes of the file; nothing
+// when it has no such headers or they have no security directory. Moves the stream's position.
+std::optional<TSigningFields> SigningFields(TStream &file, std::int64_t limit);
+
 // The certificate table found at the end of a file.
 struct TCertificateTable {
   std::int64_t Offset = 0; // in the file

@@ -1,6 +1,7 @@
 #include "package/UninstallData.h"
 
 #include "core/Exceptions.h"
+#include "core/LittleEndian.h"
 #include "package/Checksum.h"
 #include "package/EncDec.h"
 #include "package/FieldReaders.h"
@@ -59,6 +60,19 @@ bool IsBelowAny(const std::string &path, const std::vector<std::string> &roots) 
       return true;
   }
   return false;
+}
+
+std::string UninstallDataPath(const std::string &programPath) {
+  const std::size_t name = programPath.find_last_of("\\/:") + 1; // 0 when there is no folder
+  const std::size_t dot = programPath.rfind('.');
+  const std::size_t cut = dot == std::string::npos || dot < name ? programPath.size() : dot;
+  return programPath.substr(0, cut) + ".dat";
+}
+
+bool IsUninstallDataFile(TStream &stream) {
+  std::uint8_t magic[4];
+  stream.Seek(0, TSeekOrigin::Beginning);
+  return stream.Read(magic, 4) == 4 && Le32At(magic) == kUninstallMagic;
 }
 
 void AppendUninstallData(const TPvData &product, const std::vector<TInstalledItem> &items,

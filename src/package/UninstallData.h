@@ -30,6 +30,14 @@ enum : std::int32_t {
   kUnIntegrityChecksum = 2, // block of 16 bytes: the data from the magic up to this field
 };
 
+// The data file that holds the uninstall data of a signed uninstaller, beside it: the program's
+// path with the extension of its name replaced by ".dat" (Uninstall.exe: Uninstall.dat).
+std::string UninstallDataPath(const std::string &programPath);
+
+// True when the stream starts with the uninstall data's magic, as a data file does. Moves the
+// stream's position.
+bool IsUninstallDataFile(TStream &stream);
+
 // True when `path` is one of `roots` or lies below one (compared without regard to the case of
 // ASCII letters, as Windows compares paths; a trailing backslash of a root does not count).
 bool IsBelowAny(const std::string &path, const std::vector<std::string> &roots);

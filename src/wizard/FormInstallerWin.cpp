@@ -11,7 +11,6 @@
 #include "platform/Win.h"
 #include "texts/DefStrings.h"
 #include "ui/Dialogs.h"
-#include "uninstall/SelfDelete.h"
 #include "wizard/CommandLine.h"
 #include "wizard/TerminalsWin.h"
 #include "wizard/WizardIds.h"
@@ -249,7 +248,7 @@ void TFormInstaller::ShowLine(const std::string &utf8Line, std::int32_t percent)
 
 void TFormInstaller::FinishActions() {
   if (Startup_.Uninstalling()) {
-    ScheduleSelfDelete(Startup_.ExecutablePath(), true);
+    Startup_.RemoveUninstaller();
     return;
   }
   const std::wstring folder = Start_.ChosenTerminal();

@@ -5,7 +5,6 @@
 #include "package/PvClasses.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
-#include "uninstall/SelfDelete.h"
 #include "wizard/RunLogWin.h"
 #include "wizard/StartupWin.h"
 #include "wizard/TerminalsWin.h"
@@ -40,7 +39,7 @@ TExitCode RunSilent(TStartup &startup, const std::vector<std::string> &terminals
   try {
     if (startup.Uninstalling()) {
       code = startup.Execute(report, {});
-      ScheduleSelfDelete(startup.ExecutablePath(), true);
+      startup.RemoveUninstaller();
     } else {
       startup.RunProgramsAt(report, kRunAtSetUp);
       try {

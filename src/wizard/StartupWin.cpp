@@ -6,9 +6,12 @@
 #include "package/PvClasses.h"
 #include "package/PvUninstall.h"
 #include "package/Signature.h"
+#include "package/SubStreams.h"
+#include "package/UninstallData.h"
 #include "platform/Unicode.h"
 #include "platform/Win.h"
 #include "texts/DefStrings.h"
+#include "uninstall/SelfDelete.h"
 #include "uninstall/UninstallRun.h"
 #include "wizard/CommandLine.h"
 #include "wizard/TerminalsWin.h"
@@ -35,6 +38,7 @@ TStartup::TStartup(std::string executablePath)
     Data_ = std::make_unique<TPvUninstall>();
   else
     Data_ = std::make_unique<TPvInstall>();
+  DataPath_ = Uninstalling_ ? UninstallDataSource(ExecutablePath_) : ExecutablePath_;
 }
 
 TStartup::~TStartup() = default;
@@ -51,7 +55,7 @@ std::optional<TStartProblem> TStartup::Load() {
 
 std::optional<TStartProblem> TStartup::LoadData() {
   try {
-    Data_->LoadFromFile(ExecutablePath_);
+    Data_->LoadFromFile(DataPath_);
     return std::nullopt;
   } catch (const EFOpenError &) {
     // The file itself cannot be opened (as from some network drives): read a copy instead.
@@ -60,7 +64,7 @@ std::optional<TStartProblem> TStartup::LoadData() {
     return TStartProblem{ExceptionUtf8(e), ExceptionText(e)};
   }
   try {
-    TemporaryCopy_ = LoadFromTemporaryCopy(*Data_, ExecutablePath_, GetSysFolder(sfTemp, true));
+    TemporaryCopy_ = LoadFromTemporaryCopy(*Data_, DataPath_, GetSysFolder(sfTemp, true));
     return std::nullopt;
   } catch (const std::exception &e) {
     const std::string folder = IncludeTrailingBackslash(ExtractFileDir(ExecutablePath_), AnsiLeadBytes());
@@ -102,6 +106,12 @@ TExitCode TStartup::Execute(TRunReport &report, const std::vector<std::string> &
   return report.Warnings > 0 ? kExitWarnings : kExitDone;
 }
 
+void TStartup::RemoveUninstaller() const {
+  if (DataPath_ != ExecutablePath_)
+    RemoveFile(DataPath_);
+  ScheduleSelfDelete(ExecutablePath_, true);
+}
+
 TTerminalChoice ChooseTerminalFolders(const std::vector<std::string> &given) {
   if (!given.empty())
     return {given, false};
@@ -124,6 +134,18 @@ std::string DamageOf(const TPvInstall &install) {
     size = LengthWithoutSignature(file, file.GetSize(), install.Integrity->Length);
   }
   return IntegrityProblem(install, size);
+}
+
+std::string UninstallDataSource(const std::string &program) {
+  const std::string dataFile = UninstallDataPath(program);
+  try {
+    TWinFile file(program, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting);
+    return ReadStartOffset(file) == 0 ? dataFile : program;
+  } catch (const EFOpenError &) {
+    return FileExists(dataFile) ? dataFile : program;
+  } catch (const Exception &) {
+    return program; // too short for a start offset: the reader says what is wrong
+  }
 }
 
 std::string ProgramFilePath() {

@@ -56,6 +56,9 @@ public:
   // The installation into `terminalFolders`, or the uninstallation; done or done with warnings.
   // Raises when the run fails.
   TExitCode Execute(TRunReport &report, const std::vector<std::string> &terminalFolders);
+  // Uninstalling, at the end: removes the data file the data came from, if they came from one, and
+  // schedules the removal of the program once its process has ended.
+  void RemoveUninstaller() const;
 
 private:
   std::optional<TStartProblem> LoadData();
@@ -63,6 +66,7 @@ private:
 
   std::string ExecutablePath_;
   bool Uninstalling_;
+  std::string DataPath_; // the file the data are read from: the program, or its data file
   bool Loaded_ = false;
   std::unique_ptr<TPvData> Data_;
   std::unique_ptr<TWinFile> TemporaryCopy_; // held while the data are read from it
@@ -76,6 +80,11 @@ TTerminalChoice ChooseTerminalFolders(const std::vector<std::string> &given);
 // What is wrong with the loaded installer: a package cut short in its fields, or what its integrity
 // data find (see IntegrityProblem) measured against the file it was read from; empty when nothing is.
 std::string DamageOf(const TPvInstall &install);
+
+// Where an uninstaller's data are: in the program file itself, or, for a signed uninstaller, whose
+// own file carries none, in the data file beside it (also when the program cannot be opened and
+// that file exists).
+std::string UninstallDataSource(const std::string &program);
 
 // The program's own full path (ANSI).
 std::string ProgramFilePath();

@@ -29,7 +29,7 @@ enum : std::int32_t {
   kTagExec = 21,
   kTagTranslation = 22,
   // Block: what makes the signed uninstaller of the installer's program part (SignedUninstaller.h).
-  kTagUninstallerPatch = 23,
+  kTagUninstallerPatch = 28,
 };
 
 // Tags inside a file group (tag 20).

@@ -19,7 +19,7 @@ protected:
 
   TBuildPlan Make(const std::string &manifest, const std::string &output,
                   std::optional<TCipherKey> key = kKey) const {
-    TBuildPlan plan = PrepareBuild({manifest, output, Stub(), key});
+    TBuildPlan plan = PrepareBuild({manifest, output, Stub(), key, {}, {}});
     WriteBuild(plan);
     return plan;
   }
@@ -204,7 +204,7 @@ TEST_F(Build, FailureLeavesNoFileAndKeepsAnOldOutput) {
   WriteFile(Dir_.Path() / "ok.toml",
             std::string("[product]\nname = \"A\"\nversion = \"1.0\"\n[[file]]\nsource = \"a.bin\"\n"
                         "target = '{app}\\a.bin'\n"));
-  const TBuildPlan plan = PrepareBuild({Dir_ / "ok.toml", Dir_ / "out.exe", Stub(), kKey});
+  TBuildPlan plan = PrepareBuild({Dir_ / "ok.toml", Dir_ / "out.exe", Stub(), kKey, {}, {}});
   std::filesystem::remove(Dir_.Path() / "a.bin");
   try {
     WriteBuild(plan);
@@ -221,21 +221,21 @@ TEST_F(Build, FailureLeavesNoFileAndKeepsAnOldOutput) {
 TEST_F(Build, ChecksTheStubWithTheManifest) {
   WriteFile(Dir_.Path() / "bad.toml", std::string("[product]\nname = \"A\"\nversion = \"1\"\n"));
   const std::vector<std::string> problems =
-      ProblemsOf({Dir_ / "bad.toml", Dir_ / "o.exe", Dir_ / "nostub.exe", {}});
+      ProblemsOf({Dir_ / "bad.toml", Dir_ / "o.exe", Dir_ / "nostub.exe", {}, {}, {}});
   ASSERT_EQ(problems.size(), 2u) << ::testing::PrintToString(problems);
   EXPECT_TRUE(Contains(problems[0], "bad.toml:3:"));
   EXPECT_TRUE(Contains(problems[1], "nostub.exe: the installer stub does not exist"));
 
   WriteFile(Dir_.Path() / "ok.toml", std::string("[product]\nname = \"A\"\nversion = \"1.0\"\n"));
   WriteFile(Dir_.Path() / "text.exe", std::string(300, 'x'));
-  EXPECT_TRUE(Contains(ProblemsOf({Dir_ / "ok.toml", Dir_ / "o.exe", Dir_ / "text.exe", {}}).at(0),
+  EXPECT_TRUE(Contains(ProblemsOf({Dir_ / "ok.toml", Dir_ / "o.exe", Dir_ / "text.exe", {}, {}, {}}).at(0),
                        "text.exe: Unusable stub: it is not a Windows program"));
 
   // An installer is no stub: it would carry its package into the new one.
   Make(Dir_ / "ok.toml", Dir_ / "installer.exe");
-  EXPECT_TRUE(Contains(ProblemsOf({Dir_ / "ok.toml", Dir_ / "o.exe", Dir_ / "installer.exe", {}}).at(0),
+  EXPECT_TRUE(Contains(ProblemsOf({Dir_ / "ok.toml", Dir_ / "o.exe", Dir_ / "installer.exe", {}, {}, {}}).at(0),
                        "installer.exe: this is an installer or uninstaller already"));
-  EXPECT_TRUE(Contains(ProblemsOf({Dir_ / "ok.toml", Dir_ / "nofolder/o.exe", Stub(), {}}).at(0),
+  EXPECT_TRUE(Contains(ProblemsOf({Dir_ / "ok.toml", Dir_ / "nofolder/o.exe", Stub(), {}, {}, {}}).at(0),
                        "the output's folder does not exist"));
   EXPECT_FALSE(GetFileInfo(Dir_ / "o.exe").Exists);
 }

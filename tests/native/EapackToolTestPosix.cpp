@@ -100,7 +100,7 @@ TEST(EapackProgram, RefusesAnInstallerThatWouldReachTwoGiB) {
   WriteFile(dir.Path() / "m.toml", std::string("[product]\nname = \"Big\"\nversion = \"1.0\"\n[[file]]\n"
                                                "source = \"big.bin\"\ntarget = '{app}\\big.bin'\n"));
   try {
-    PrepareBuild({dir / "m.toml", dir / "out.exe", dir / "stub.exe", {}});
+    PrepareBuild({dir / "m.toml", dir / "out.exe", dir / "stub.exe", {}, {}, {}});
     ADD_FAILURE() << "accepted";
   } catch (const EManifestError &e) {
     ASSERT_EQ(e.Problems().size(), 1u);

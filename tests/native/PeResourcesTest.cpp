@@ -161,7 +161,8 @@ protected:
   }
   std::string Build(const std::string &name) {
     const std::string out = Dir_ / name;
-    WriteBuild(PrepareBuild({Dir_ / "m.toml", out, Dir_ / "stub.exe", TCipherKey{}}));
+    TBuildPlan plan = PrepareBuild({Dir_ / "m.toml", out, Dir_ / "stub.exe", TCipherKey{}, {}, {}});
+    WriteBuild(plan);
     return out;
   }
   TScratch Dir_;

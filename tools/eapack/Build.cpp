@@ -6,9 +6,13 @@
 #include "AnsiText.h"
 #include "Documents.h"
 #include "PeResources.h"
+#include "Signing.h"
 #include "ToolPlatform.h"
 #include "core/ScopeGuard.h"
 #include "core/Streams.h"
+#include "package/PvClasses.h"
+#include "package/Signature.h"
+#include "package/SignedUninstaller.h"
 #include "package/StubImage.h"
 #include "package/SubStreams.h"
 #include "package/TagStreams.h"
@@ -148,6 +152,40 @@ std::string HexDigits(std::uint64_t value, int digits) {
   return out;
 }
 
+// The uninstaller program (the program part as the installer will hold it, normalized), signed by
+// the command in a file beside the output; what signing changed in it.
+std::vector<std::uint8_t> SignedUninstallerPatch(const TBuildPlan &plan, const std::string &suffix) {
+  std::vector<std::uint8_t> program = plan.Stub;
+  NormalizeProgramPart(program);
+  const std::string path = plan.OutputPath + ".uninstall-" + suffix + ".exe";
+  TScopeGuard remove([&] { DeleteOutputFile(path); });
+  {
+    TFileStream file(path, TFileMode::CreateNew);
+    file.WriteBuffer(program.data(), static_cast<std::int64_t>(program.size()));
+  }
+  SignFile(plan.SignCommand, path, "the uninstaller program");
+  const std::vector<std::uint8_t> signedProgram = ReadBytes(path);
+  TBufferStream stream(signedProgram.data(), signedProgram.size());
+  if (!TrailingCertificateTable(stream, static_cast<std::int64_t>(signedProgram.size()),
+                                static_cast<std::int64_t>(program.size())))
+    throw ESignError("The sign command left the uninstaller program without a signature at its end");
+  return MakeProgramPatch(program, signedProgram);
+}
+
+// The signed installer must still pass its own checks, and carry the signature.
+void CheckSignedInstaller(const std::string &path) {
+  TPvInstall install;
+  install.LoadFromFile(path);
+  TFileStream file(path, TFileMode::OpenRead);
+  const std::int64_t size = file.GetSize();
+  const std::int64_t recorded = install.Integrity ? install.Integrity->Length : size;
+  if (!TrailingCertificateTable(file, size, recorded))
+    throw ESignError("The sign command left the installer without a signature after its package");
+  const std::string problem = IntegrityProblem(install, recorded);
+  if (!problem.empty())
+    throw ESignError("The sign command damaged the installer: " + problem);
+}
+
 } // namespace
 
 std::vector<std::string> DefaultStubCandidates() {
@@ -219,6 +257,12 @@ TBuildPlan PrepareBuild(const TBuildOptions &options) {
     if (GetFileInfo(plan.OutputPath).IsFolder)
       problems.push_back({plan.OutputPath, 0, "the output is a folder"});
     plan.Warnings = manifest->Warnings;
+    plan.SignCommand = options.SignCommand.value_or(manifest->SignCommand);
+    if (options.SignCommand) {
+      const std::string problem = SignCommandProblem(*options.SignCommand);
+      if (!options.SignCommand->empty() && !problem.empty())
+        problems.push_back({options.SignSource, 0, problem});
+    }
     FillWriter(*manifest, plan.Writer);
     plan.Writer.FileKey = options.Key ? *options.Key : RandomKey();
     // Before the package's size and offsets are reckoned: they follow the stub.
@@ -243,12 +287,15 @@ TBuildPlan PrepareBuild(const TBuildOptions &options) {
   return plan;
 }
 
-void WriteBuild(const TBuildPlan &plan) {
+void WriteBuild(TBuildPlan &plan) {
   std::random_device device;
+  if (!plan.SignCommand.empty())
+    plan.Writer.UninstallerPatch = SignedUninstallerPatch(plan, HexDigits(device(), 8));
   std::string temp;
   std::unique_ptr<TFileStream> file;
   for (int attempt = 0; !file; ++attempt) {
-    temp = plan.OutputPath + ".tmp-" + HexDigits(device(), 8);
+    // Named .exe for signing tools that go by the name.
+    temp = plan.OutputPath + ".tmp-" + HexDigits(device(), 8) + ".exe";
     try {
       file = std::make_unique<TFileStream>(temp, TFileMode::CreateNew);
     } catch (const EFCreateError &) {
@@ -263,6 +310,11 @@ void WriteBuild(const TBuildPlan &plan) {
   });
   plan.Writer.WriteInstaller(plan.Stub, *file);
   file.reset();
+  if (!plan.SignCommand.empty()) {
+    SignFile(plan.SignCommand, temp, "the installer");
+    CheckSignedInstaller(temp);
+  }
+  plan.InstallerSize = GetFileInfo(temp).Size;
   RenameReplacing(temp, plan.OutputPath);
   removeTemp.Release();
 }

@@ -1,6 +1,9 @@
 #include "CommandLine.h"
 
 #include "Build.h"
+
+#include <cstdlib>
+
 #include "Extract.h"
 #include "ProductReport.h"
 #include "package/Integrity.h"
@@ -10,6 +13,7 @@ namespace eapack {
 namespace {
 
 const char kUsage[] = "usage: eapack build MANIFEST.toml [-o OUT.exe] [--stub STUB.exe] [--key HEX32]\n"
+                      "                    [--sign \"COMMAND with {file} [and {out}]\"]\n"
                       "       eapack inspect FILE [--json]\n"
                       "       eapack extract FILE DIR\n";
 
@@ -51,6 +55,9 @@ int Build(TArgs &args, std::ostream &out, std::ostream &err) {
     std::string value;
     if (args.Value(arg, "-o", options.OutputPath) || args.Value(arg, "--stub", options.StubPath)) {
       continue;
+    } else if (args.Value(arg, "--sign", value)) {
+      options.SignCommand = value;
+      options.SignSource = "--sign";
     } else if (args.Value(arg, "--key", value)) {
       options.Key = ParseKey(value);
       if (!options.Key)
@@ -65,14 +72,19 @@ int Build(TArgs &args, std::ostream &out, std::ostream &err) {
   }
   if (options.ManifestPath.empty())
     throw EUsage{"build needs a manifest"};
-  const TBuildPlan plan = PrepareBuild(options);
+  if (const char *sign = std::getenv(kSignVariable); !options.SignCommand && sign) {
+    options.SignCommand = sign;
+    options.SignSource = kSignVariable;
+  }
+  TBuildPlan plan = PrepareBuild(options);
   for (TProblem warning : plan.Warnings) {
     warning.Message = "warning: " + warning.Message;
     err << FormatProblem(warning) << "\n";
   }
   WriteBuild(plan);
   out << "Wrote " << plan.OutputPath << " (" << plan.InstallerSize << " bytes: " << plan.Writer.Files.size()
-      << " files, " << plan.Writer.Execs.size() << " programs)\n";
+      << " files, " << plan.Writer.Execs.size() << " programs" << (plan.SignCommand.empty() ? "" : ", signed")
+      << ")\n";
   return kExitOk;
 }
 

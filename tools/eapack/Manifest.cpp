@@ -11,6 +11,7 @@
 #include "AnsiText.h"
 #include "Documents.h"
 #include "PeResources.h"
+#include "Signing.h"
 #include "ToolPlatform.h"
 #include "core/Ascii.h"
 #include "core/Streams.h"
@@ -389,6 +390,21 @@ void ReadDocuments(TChecker &check, const toml::table &root, TManifest &m) {
   }
 }
 
+void ReadBuildSettings(TChecker &check, const toml::table &root, TManifest &m) {
+  const toml::table *build = check.Table(root, "build", "the manifest");
+  if (!build)
+    return;
+  const std::string where = "[build]";
+  check.CheckKeys(*build, where, {"sign"});
+  if (auto sign = check.String(*build, "sign", where, false, false)) {
+    const std::string problem = SignCommandProblem(*sign);
+    if (problem.empty())
+      m.SignCommand = *sign;
+    else
+      check.Add(TChecker::LineOf(*build->get("sign")), problem);
+  }
+}
+
 void ReadWizard(TChecker &check, const toml::table &root, TManifest &m) {
   const toml::table *wizard = check.Table(root, "wizard", "the manifest");
   if (!wizard)
@@ -611,10 +627,11 @@ TManifest LoadManifest(const std::string &path) {
   }
   TChecker check(path);
   check.CheckKeys(root, "the manifest",
-                  {"product", "documents", "wizard", "file", "program", "translations"});
+                  {"product", "documents", "wizard", "file", "program", "translations", "build"});
   ReadProduct(check, root, m);
   ReadDocuments(check, root, m);
   ReadWizard(check, root, m);
+  ReadBuildSettings(check, root, m);
   ReadFiles(check, root, m);
   ReadPrograms(check, root, m);
   ReadTranslations(check, root, m);

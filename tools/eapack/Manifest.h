@@ -68,6 +68,7 @@ struct TManifest : TPvProduct {
   std::string IconPath;  // empty: the stub's icon
   std::string Copyright; // the installer's file properties only; not in the package
   std::string SettingsOverride;
+  std::string SignCommand; // [build] sign; empty: none
   std::vector<TManifestFile> Files;
   std::vector<TManifestProgram> Programs;
   std::vector<TManifestTranslation> Translations; // the translation file's lines, then the inline ones

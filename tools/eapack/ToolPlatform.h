@@ -28,6 +28,19 @@ void RenameReplacing(const std::string &from, const std::string &to);
 // The full path of the running program; empty when it cannot be found.
 std::string ExecutablePath();
 
+// What a command run through the shell gave: its exit status (-1 when it could not be started or
+// did not exit normally) and what it wrote to its standard output and error, the last 64 KiB.
+constexpr std::size_t kCommandOutputKept = 64 * 1024;
+struct TCommandResult {
+  int Status = -1;
+  std::string Output;
+};
+// Runs `command` through the system's shell (/bin/sh; cmd.exe on Windows) and waits for it.
+TCommandResult RunShellCommand(const std::string &command);
+// `text` as one word of that shell's command line, quoted so that nothing in it is interpreted.
+// Raises Exception for a text that cannot be quoted so (a double quote, for cmd.exe).
+std::string ShellQuoted(const std::string &text);
+
 // Path helpers shared by both systems.
 bool IsAbsolutePath(const std::string &path);
 std::string JoinPath(const std::string &folder, const std::string &path);

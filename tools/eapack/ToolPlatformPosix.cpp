@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "ToolPlatform.h"
@@ -73,6 +74,33 @@ bool DeleteOutputFile(const std::string &path) { return ::unlink(path.c_str()) =
 void RenameReplacing(const std::string &from, const std::string &to) {
   if (std::rename(from.c_str(), to.c_str()) != 0)
     throw EFCreateError("Cannot rename \"" + from + "\" to \"" + to + "\". " + Reason());
+}
+
+TCommandResult RunShellCommand(const std::string &command) {
+  TCommandResult result;
+  std::fflush(nullptr);
+  // Standard error joins standard output for all of the command, whatever it is made of.
+  FILE *pipe = ::popen(("exec 2>&1 </dev/null\n" + command).c_str(), "r");
+  if (!pipe) {
+    result.Output = "the shell could not be started: " + Reason();
+    return result;
+  }
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    result.Output.append(buffer, n);
+    if (result.Output.size() > kCommandOutputKept)
+      result.Output.erase(0, result.Output.size() - kCommandOutputKept);
+  }
+  const int status = ::pclose(pipe);
+  result.Status = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string ShellQuoted(const std::string &text) {
+  std::string quoted = "'";
+  for (const char c : text)
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
 }
 
 std::string ExecutablePath() {

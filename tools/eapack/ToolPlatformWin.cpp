@@ -1,5 +1,8 @@
 // The tool's file-system operations on Windows, through the wide API.
 #include "ToolPlatform.h"
+
+#include <cstdio>
+
 #include "core/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/Handles.h"
@@ -67,6 +70,32 @@ void RenameReplacing(const std::string &from, const std::string &to) {
   if (!MoveFileExW(AnsiToWide(from).c_str(), AnsiToWide(to).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     throw EFCreateError("Cannot rename \"" + from + "\" to \"" + to + "\". " + LastError());
+}
+
+TCommandResult RunShellCommand(const std::string &command) {
+  TCommandResult result;
+  std::fflush(nullptr);
+  // cmd.exe /c takes the first and the last double quote off a line that holds more than two: the
+  // pair around all of it keeps the command's own.
+  FILE *pipe = _popen(("\"" + command + " 2>&1 <NUL\"").c_str(), "rb");
+  if (!pipe) {
+    result.Output = "the command interpreter could not be started";
+    return result;
+  }
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    result.Output.append(buffer, n);
+    if (result.Output.size() > kCommandOutputKept)
+      result.Output.erase(0, result.Output.size() - kCommandOutputKept);
+  }
+  result.Status = _pclose(pipe);
+  return result;
+}
+
+std::string ShellQuoted(const std::string &text) {
+  if (text.find('"') != std::string::npos)
+    throw Exception("The path " + text + " holds a double quote, which cmd.exe cannot take in a word");
+  return "\"" + text + "\"";
 }
 
 std::string ExecutablePath() {

@@ -73,6 +73,32 @@ code=$(run "$eapack" inspect "$(windows "$work/signed.exe")")
 grep -qx "Signature: $(($(size signed.exe) - ($(size setup.exe) + 7) / 8 * 8)) bytes after the package, 1 entry" \
   <(tr -d '\r' <"$work/run.out") || { cat "$work/run.out"; fail "inspect does not report the signature"; }
 
+# Inspect names each signer and its digest, nested signatures too, says that nothing is verified and
+# shows the version resource that the build wrote.
+inspect_prints() {
+  local file=$1 code line
+  shift
+  code=$(run "$eapack" inspect "$(windows "$file")")
+  [ "$code" = 0 ] || { cat "$work/run.out"; fail "inspect ended with $code on $file"; }
+  for line in "$@"; do
+    grep -qxF -- "$line" <(tr -d '\r' <"$work/run.out") ||
+      { cat "$work/run.out"; fail "inspect of $file does not print: $line"; }
+  done
+}
+unverified="not verified (the certificate chain is the signing tool's to check)"
+version=("Version resource: file version 1.2.37.0" "  ProductName: Sample EA" "  CompanyName: Example Trading Tools")
+inspect_prints "$work/signed.exe" "  1 signature, $unverified" "  signed by CN=Test Vendor; digest sha256" "${version[@]}"
+inspect_prints "$work/nested.exe" "  2 signatures, $unverified" "  signed by CN=Test Vendor; digest sha256" \
+  "  nested, signed by CN=Test Vendor; digest sha1"
+code=$(run "$eapack" inspect --json "$(windows "$work/nested.exe")")
+if ! { [ "$code" = 0 ] && grep -q '"verified": false' "$work/run.out" &&
+  [ "$(grep -c '"signer": "CN=Test Vendor"' "$work/run.out")" = 2 ] &&
+  grep -q '"file_version": "1.2.37.0"' "$work/run.out"; }; then
+  cat "$work/run.out"
+  fail "inspect --json does not name both signers and the version resource"
+fi
+echo "inspect names the signers and shows the version resource"
+
 mkdir -p "$work/terminal"
 terminal=$(windows "$work/terminal")
 
@@ -102,6 +128,7 @@ installs_and_uninstalls() {
     [ -f "$folder/Uninstall.exe" ] && app=$folder
   done
   [ -n "$app" ] || fail "$installer: no Uninstall.exe in the program folder"
+  inspect_prints "$app/Uninstall.exe" "${version[@]}"
   code=$(run "$app/Uninstall.exe" /S "/LOG=$(windows "$work/run.log")")
   [ "$code" = 0 ] || fail "$installer: Uninstall.exe /S ended with $code instead of 0"
   [ ! -e "$work/terminal/MQL4/Experts/SampleTrend.ex4" ] || fail "$installer: the expert is still installed"

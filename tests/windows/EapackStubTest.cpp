@@ -142,7 +142,7 @@ TEST(EapackStub, RunsAfterPackingAndShowsItsProduct) {
   WriteFile(sample / "vendor.ico", ico);
 
   const std::string installer = dir / "SampleEA-setup.exe";
-  const TBuildPlan plan = PrepareBuild({(sample / "eapack.toml").string(), installer, EAPACK_STUB_EXE, {}});
+  TBuildPlan plan = PrepareBuild({(sample / "eapack.toml").string(), installer, EAPACK_STUB_EXE, {}, {}, {}});
   WriteBuild(plan);
   ExpectVendorsIdentity(installer, ico);
   TStubRun run = RunStub(installer);

@@ -17,7 +17,8 @@ TEST(WizardStartup, TheTemporaryCopyNeverReusesAFileItDidNotWrite) {
   TTempFolder temp;
   TScratch dir;
   const std::string installer = dir / "setup.exe";
-  WriteBuild(PrepareBuild({SampleFolder() + "/eapack.toml", installer, EAPACK_STUB_EXE, {}}));
+  TBuildPlan plan = PrepareBuild({SampleFolder() + "/eapack.toml", installer, EAPACK_STUB_EXE, {}, {}, {}});
+  WriteBuild(plan);
   const TDateTimeParts now{2024, 1, 31, 23, 59, 59, 7};
   WriteText(temp / "20240131235959007.dat", "someone else's");
 

@@ -1,7 +1,11 @@
 #include "ProductReport.h"
 
+#include <algorithm>
+
 #include "AnsiText.h"
 #include "Json.h"
+#include "PeResources.h"
+#include "Pkcs7.h"
 #include "ToolPlatform.h"
 #include "package/Integrity.h"
 #include "package/Signature.h"
@@ -300,11 +304,68 @@ void IntegrityJson(TJsonWriter &j, const TPvInstall &d, std::int64_t fileSize) {
   j.EndObject();
 }
 
-std::string SignatureText(const std::optional<TCertificateTable> &signature) {
+// The signers of the signature after the package, read from the installer's file; nothing for an
+// installer not read from a file.
+std::optional<TSigners> SignersOf(const TPvData &d, const TCertificateTable &table) {
+  if (d.FileName.empty())
+    return std::nullopt;
+  std::vector<std::uint8_t> bytes;
+  try {
+    TFileStream file(d.FileName, TFileMode::OpenRead);
+    if (table.Offset < 0 || table.Size < 0 || table.Size > file.GetSize() - table.Offset)
+      return TSigners{{}, "could not read the signature: the certificate table lies outside the file"};
+    bytes.resize(static_cast<std::size_t>(table.Size));
+    file.Seek(table.Offset, TSeekOrigin::Beginning);
+    file.ReadBuffer(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  } catch (const std::exception &e) {
+    return TSigners{{}, std::string("could not read the signature: ") + e.what()};
+  }
+  return ReadCertificateTableSigners(bytes.data(), bytes.size());
+}
+
+std::string SignatureText(const TPvData &d, const std::optional<TCertificateTable> &signature) {
   if (!signature)
     return {};
-  return "Signature: " + std::to_string(signature->Size) + " bytes after the package, " +
-         std::to_string(signature->Entries) + (signature->Entries == 1 ? " entry" : " entries") + "\n";
+  std::string out = "Signature: " + std::to_string(signature->Size) + " bytes after the package, " +
+                    std::to_string(signature->Entries) + (signature->Entries == 1 ? " entry" : " entries") +
+                    "\n";
+  const std::optional<TSigners> signers = SignersOf(d, *signature);
+  if (!signers)
+    return out;
+  const std::size_t count = signers->Signers.size();
+  out += "  " + std::to_string(count) + (count == 1 ? " signature" : " signatures") +
+         ", not verified (the certificate chain is the signing tool's to check)\n";
+  for (const TSigner &signer : signers->Signers)
+    out += std::string(signer.Nested ? "  nested, signed by " : "  signed by ") +
+           (signer.Subject.empty() ? std::string("(an empty subject)") : signer.Subject) + "; digest " +
+           signer.Digest + "\n";
+  if (!signers->Problem.empty())
+    out += "  " + signers->Problem + "\n";
+  return out;
+}
+
+// The signers, beside the "signature" object that describes the table.
+void SignersJson(TJsonWriter &j, const TPvData &d, const std::optional<TCertificateTable> &signature) {
+  const std::optional<TSigners> signers = signature ? SignersOf(d, *signature) : std::nullopt;
+  j.Key("signers");
+  if (!signers) {
+    j.Null();
+    return;
+  }
+  j.BeginObject();
+  j.Field("verified", false);
+  j.Key("signatures");
+  j.BeginArray();
+  for (const TSigner &signer : signers->Signers) {
+    j.BeginObject();
+    j.Field("signer", signer.Subject);
+    j.Field("digest", signer.Digest);
+    j.Field("nested", signer.Nested);
+    j.EndObject();
+  }
+  j.EndArray();
+  j.Field("problem", signers->Problem);
+  j.EndObject();
 }
 
 void SignatureJson(TJsonWriter &j, const std::optional<TCertificateTable> &signature) {
@@ -316,6 +377,109 @@ void SignatureJson(TJsonWriter &j, const std::optional<TCertificateTable> &signa
   j.BeginObject();
   j.Field("size", signature->Size);
   j.Field("entries", signature->Entries);
+  j.EndObject();
+}
+
+// The version resource of the program part of a file (the bytes before the appended data).
+struct TVersionResource {
+  bool Present = false;
+  std::string Problem; // set: unreadable
+  TVersionView View;
+};
+
+std::optional<TVersionResource> VersionResourceOf(const TPvData &d) {
+  if (d.FileName.empty())
+    return std::nullopt;
+  TVersionResource resource;
+  try {
+    TFileStream file(d.FileName, TFileMode::OpenRead);
+    const std::int64_t size = file.GetSize();
+    std::uint8_t mz[2] = {};
+    if (size >= 2)
+      file.ReadBuffer(mz, 2);
+    if (mz[0] != 'M' || mz[1] != 'Z')
+      return resource; // no program, so no resources
+    const std::int64_t program = size < kStartOffsetPosition + 4 ? size : ReadStartOffset(file);
+    if (program <= 0 || program > size)
+      throw EPeResourceError("the program part ends at " + std::to_string(program) + ", outside the file");
+    std::vector<std::uint8_t> image(static_cast<std::size_t>(program));
+    file.Seek(0, TSeekOrigin::Beginning);
+    file.ReadBuffer(image.data(), program);
+    const TResourceTree tree = ReadPeResources(image);
+    const auto type = tree.find(TResourceKey{u"", kRtVersion});
+    if (type == tree.end() || type->second.empty() || type->second.begin()->second.empty())
+      return resource;
+    resource.View = ReadVersionResource(type->second.begin()->second.begin()->second);
+    resource.Present = true;
+  } catch (const std::exception &e) {
+    resource.Problem = e.what();
+    if (resource.Problem.empty())
+      resource.Problem = "no reason given";
+  }
+  return resource;
+}
+
+std::string FileVersion(const TVersionView &v) {
+  return std::to_string(v.FileVersionMs >> 16) + "." + std::to_string(v.FileVersionMs & 0xFFFF) + "." +
+         std::to_string(v.FileVersionLs >> 16) + "." + std::to_string(v.FileVersionLs & 0xFFFF);
+}
+
+// The strings in the order Explorer's properties show the common ones, then the others by name.
+std::vector<std::pair<std::string, std::string>> VersionStrings(const TVersionView &v) {
+  static const char *const first[] = {"ProductName", "ProductVersion", "CompanyName",     "FileDescription",
+                                      "FileVersion", "LegalCopyright", "OriginalFilename"};
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const char *key : first)
+    if (const auto it = v.Strings.find(key); it != v.Strings.end())
+      out.emplace_back(*it);
+  for (const auto &entry : v.Strings)
+    if (std::find(std::begin(first), std::end(first), entry.first) == std::end(first))
+      out.emplace_back(entry);
+  return out;
+}
+
+// UTF-8 for a terminal: control characters shown as U+FFFD.
+std::string Printable(const std::string &text) {
+  std::string out;
+  for (const char c : SanitizeUtf8(text))
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+      out += "\xEF\xBF\xBD";
+    else
+      out += c;
+  return out;
+}
+
+// Nothing when the image has no version resource, or the file was not read.
+std::string VersionResourceText(const TPvData &d) {
+  const std::optional<TVersionResource> resource = VersionResourceOf(d);
+  if (!resource || (!resource->Present && resource->Problem.empty()))
+    return {};
+  if (!resource->Present)
+    return "Version resource: unreadable (" + Printable(resource->Problem) + ")\n";
+  std::string out = "Version resource: file version " + FileVersion(resource->View) + "\n";
+  for (const auto &[key, value] : VersionStrings(resource->View))
+    out += "  " + Printable(key) + ": " + Printable(value) + "\n";
+  return out;
+}
+
+void VersionResourceJson(TJsonWriter &j, const TPvData &d) {
+  const std::optional<TVersionResource> resource = VersionResourceOf(d);
+  j.Key("version_resource");
+  if (!resource || (!resource->Present && resource->Problem.empty())) {
+    j.Null();
+    return;
+  }
+  j.BeginObject();
+  if (resource->Present) {
+    j.Field("file_version", FileVersion(resource->View));
+    j.Key("strings");
+    j.BeginObject();
+    for (const auto &[key, value] : VersionStrings(resource->View))
+      j.Field(key, value);
+    j.EndObject();
+  } else {
+    j.Field("problem", resource->Problem);
+  }
   j.EndObject();
 }
 
@@ -331,6 +495,7 @@ void EntryChecksumJson(TJsonWriter &j, const TPvInstall &d, std::size_t index) {
 
 std::string InspectText(const TPvUninstall &d) {
   std::string out = ProductText("Uninstaller", d);
+  out += VersionResourceText(d);
   out += BannerText(d.Banner);
   out += "Folders to remove: " + std::to_string(d.FoldersToRemove.size()) + "\n";
   for (const std::string &folder : d.FoldersToRemove)
@@ -353,6 +518,7 @@ std::string InspectJson(const TPvUninstall &d) {
   j.BeginObject();
   j.Field("kind", "uninstaller");
   ProductJson(j, d);
+  VersionResourceJson(j, d);
   j.Field("banner_size", static_cast<std::int64_t>(d.Banner.FileImage().size()));
   TranslationsJson(j, d.Translations);
   PathsJson(j, "folders_to_remove", d.FoldersToRemove);
@@ -373,6 +539,7 @@ std::string InspectJson(const TPvUninstall &d) {
 std::string InspectText(const TPvInstall &d, std::int64_t length,
                         const std::optional<TCertificateTable> &signature) {
   std::string out = ProductText("Installer", d);
+  out += VersionResourceText(d);
   auto document = [](const std::string &text) {
     return text.empty() ? std::string("none") : std::to_string(text.size()) + " bytes";
   };
@@ -403,7 +570,7 @@ std::string InspectText(const TPvInstall &d, std::int64_t length,
   }
   out += TranslationsText(d.Translations);
   out += IntegrityText(d, length);
-  out += SignatureText(signature);
+  out += SignatureText(d, signature);
   return out;
 }
 
@@ -413,6 +580,7 @@ std::string InspectJson(const TPvInstall &d, std::int64_t length,
   j.BeginObject();
   j.Field("kind", "installer");
   ProductJson(j, d);
+  VersionResourceJson(j, d);
   j.Field("license_text", Utf8(d.LicenseText));
   j.Field("info_text", Utf8(d.InfoText));
   j.Field("news_text", Utf8(d.NewsText));
@@ -452,6 +620,7 @@ std::string InspectJson(const TPvInstall &d, std::int64_t length,
   }
   j.EndArray();
   TranslationsJson(j, d.Translations);
+  SignersJson(j, d, signature);
   IntegrityJson(j, d, length);
   SignatureJson(j, signature);
   j.EndObject();

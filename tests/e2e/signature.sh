@@ -3,15 +3,19 @@
 # throwaway certificate), under Wine. Signed, it verifies, inspect reports the signature, /S installs
 # it and its Uninstall.exe removes it; with a nested second signature the same. Bytes appended after
 # the signature, or a package byte changed after signing (which breaks the signature too), are
-# damage: exit code 1 and nothing written. The signing tools run on the build machine, which a test
-# inside Wine cannot start: hence a script.
-#   bash signature.sh EAPACK_EXE STUB_EXE SAMPLE_DIR
+# damage: exit code 1 and nothing written. Built with --sign (by the native eapack, which runs the
+# signing tool), the installer verifies, and so does the Uninstall.exe it installs, which keeps its
+# data in Uninstall.dat and removes both; a sign command that fails leaves no installer. The signing
+# tools run on the build machine, which a test inside Wine cannot start: hence a script.
+#   bash signature.sh EAPACK_EXE STUB_EXE SAMPLE_DIR NATIVE_EAPACK
 # Run by ctest in the Windows build, in the Wine prefix and display of scripts/wine-test.sh.
 set -euo pipefail
 : "${WINEPREFIX:?run it through scripts/wine-test.sh}"
 eapack=$1
 stub=$2
 sample=$3
+native=$4
+[ -x "$native" ] || { echo "FAILED: no native eapack at $native (build the native preset first)"; exit 1; }
 product="Sample EA"
 key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product"
 programs=("$WINEPREFIX/drive_c/Program Files (x86)/$product" "$WINEPREFIX/drive_c/Program Files/$product")
@@ -39,7 +43,8 @@ run() {
   echo "$code"
 }
 
-verify() { osslsigncode verify -in "$work/$1" -CAfile "$work/cert.pem" >"$work/verify.out" 2>&1; }
+verify_path() { osslsigncode verify -in "$1" -CAfile "$work/cert.pem" >"$work/verify.out" 2>&1; }
+verify() { verify_path "$work/$1"; }
 
 wine "$eapack" build "$(windows "$sample/eapack.toml")" -o "$(windows "$work/setup.exe")" --stub "$(windows "$stub")" \
   </dev/null >"$work/build.out" 2>&1 || { cat "$work/build.out"; fail "eapack could not build the installer"; }
@@ -118,7 +123,7 @@ refused junk.exe "bytes long instead of $(size setup.exe)"
 refused changed.exe "the checksum of its fields does not match"
 
 installs_and_uninstalls() {
-  local installer=$1
+  local installer=$1 signed_uninstaller=${2:-}
   local code app=
   code=$(run "$work/$installer" /S "/TERMINAL=$terminal" "/LOG=$(windows "$work/run.log")")
   [ "$code" = 0 ] || fail "$installer: /S ended with $code instead of 0"
@@ -129,6 +134,12 @@ installs_and_uninstalls() {
   done
   [ -n "$app" ] || fail "$installer: no Uninstall.exe in the program folder"
   inspect_prints "$app/Uninstall.exe" "${version[@]}"
+  if [ -n "$signed_uninstaller" ]; then
+    verify_path "$app/Uninstall.exe" || { cat "$work/verify.out"; fail "$installer: the installed Uninstall.exe does not verify"; }
+    [ -f "$app/Uninstall.dat" ] || fail "$installer: no Uninstall.dat beside the signed Uninstall.exe"
+    inspect_prints "$app/Uninstall.exe" "Uninstaller of Sample EA v1.2, build 37"
+    echo "$installer: the installed Uninstall.exe verifies; its data are in Uninstall.dat"
+  fi
   code=$(run "$app/Uninstall.exe" /S "/LOG=$(windows "$work/run.log")")
   [ "$code" = 0 ] || fail "$installer: Uninstall.exe /S ended with $code instead of 0"
   [ ! -e "$work/terminal/MQL4/Experts/SampleTrend.ex4" ] || fail "$installer: the expert is still installed"
@@ -143,3 +154,27 @@ installs_and_uninstalls() {
 }
 installs_and_uninstalls signed.exe
 installs_and_uninstalls nested.exe
+
+# Built with --sign: the command signs the uninstaller program, then the installer. The password
+# comes from the environment, as in a build pipeline.
+sign="osslsigncode sign -pkcs12 '$work/cert.p12' -pass \"\$SIGN_PASS\" -h sha256 -in {file} -out {out}"
+SIGN_PASS=test "$native" build "$sample/eapack.toml" -o "$work/built-signed.exe" --stub "$stub" --sign "$sign" \
+  </dev/null >"$work/build.out" 2>&1 || { cat "$work/build.out"; fail "eapack build --sign failed"; }
+verify built-signed.exe || { cat "$work/verify.out"; fail "the installer built with --sign does not verify"; }
+echo "the signed uninstaller added $(($(size built-signed.exe) - $(size signed.exe))) bytes to the signed installer"
+installs_and_uninstalls built-signed.exe signed-uninstaller
+
+# A sign command that fails fails the build with its output, and leaves the old output as it was.
+cp "$work/setup.exe" "$work/kept.exe"
+code=0
+"$native" build "$sample/eapack.toml" -o "$work/kept.exe" --stub "$stub" \
+  --sign "osslsigncode sign -pkcs12 '$work/missing.p12' -pass x -in {file} -out {out}" \
+  </dev/null >"$work/build.out" 2>&1 || code=$?
+[ "$code" = 1 ] || { cat "$work/build.out"; fail "a failing sign command: exit code $code instead of 1"; }
+grep -q "The sign command failed on the uninstaller program (exit status" "$work/build.out" ||
+  { cat "$work/build.out"; fail "a failing sign command: no message naming it"; }
+grep -q "missing.p12" "$work/build.out" || { cat "$work/build.out"; fail "a failing sign command: its output is not shown"; }
+cmp -s "$work/setup.exe" "$work/kept.exe" || fail "a failing sign command changed the existing output"
+leftovers=$(find "$work" -maxdepth 1 -name 'kept.exe?*')
+[ -z "$leftovers" ] || fail "a failing sign command left files behind: $leftovers"
+echo "a failing sign command fails the build and leaves nothing"

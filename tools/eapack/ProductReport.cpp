@@ -41,10 +41,14 @@ void CheckFieldList(TStream &stream, const std::string &path) {
 // Reads the start offset and the magic, leaving the stream after the magic; the kind of appended
 // data.
 TAppendedKind ReadAppendedKind(TStream &stream, const std::string &path) {
+  if (IsUninstallDataFile(stream))
+    return TAppendedKind::Uninstaller; // the data file of a signed uninstaller
   const std::int64_t size = stream.GetSize();
   if (size < kStartOffsetPosition + 4)
     Fail(path, "not an installer: the file is too short (" + std::to_string(size) + " bytes)");
   const std::int64_t start = ReadStartOffset(stream);
+  if (start == 0 && GetFileInfo(UninstallDataPath(path)).IsFile)
+    return TAppendedKind::Uninstaller; // a signed uninstaller, its data in the file beside it
   if (start <= kStartOffsetPosition + 4 || start > size - 4)
     Fail(path, "not an installer: no package is appended to it");
   stream.Seek(start, TSeekOrigin::Beginning);
@@ -166,14 +170,28 @@ TAppendedKind AppendedKindOf(const std::string &path) {
   }
 }
 
-std::unique_ptr<TPvUninstall> OpenUninstaller(const std::string &path) {
+std::unique_ptr<TPvUninstall> OpenUninstaller(const std::string &program) {
   auto uninstall = std::make_unique<TPvUninstall>();
+  std::string path = program;
   try {
-    TFileStream stream(path, TFileMode::OpenRead);
-    if (ReadAppendedKind(stream, path) != TAppendedKind::Uninstaller)
-      Fail(path, "this is an installer, not an uninstaller");
-    CheckUninstallFields(stream, path);
+    TFileStream stream(program, TFileMode::OpenRead);
+    if (ReadAppendedKind(stream, program) != TAppendedKind::Uninstaller)
+      Fail(program, "this is an installer, not an uninstaller");
+    const std::int64_t afterMagic = stream.GetPosition();
+    // A program whose data are in the file beside it: that file is read and checked.
+    std::optional<TFileStream> dataFile;
+    if (!IsUninstallDataFile(stream) && ReadStartOffset(stream) == 0) {
+      path = UninstallDataPath(program);
+      dataFile.emplace(path, TFileMode::OpenRead);
+      if (!IsUninstallDataFile(*dataFile))
+        Fail(path, "damaged uninstaller: the data file does not start with the uninstall data");
+    } else {
+      stream.Seek(afterMagic, TSeekOrigin::Beginning);
+    }
+    TStream &data = dataFile ? static_cast<TStream &>(*dataFile) : stream;
+    CheckUninstallFields(data, path);
     uninstall->LoadFromFile(path);
+    uninstall->FileName = program; // the program's own properties are shown
   } catch (const EInputError &) {
     throw;
   } catch (const EFOpenError &e) {
@@ -399,7 +417,10 @@ std::optional<TVersionResource> VersionResourceOf(const TPvData &d) {
       file.ReadBuffer(mz, 2);
     if (mz[0] != 'M' || mz[1] != 'Z')
       return resource; // no program, so no resources
-    const std::int64_t program = size < kStartOffsetPosition + 4 ? size : ReadStartOffset(file);
+    // A signed uninstaller has no appended data (start offset 0): all of it is the program.
+    std::int64_t program = size < kStartOffsetPosition + 4 ? size : ReadStartOffset(file);
+    if (program == 0)
+      program = size;
     if (program <= 0 || program > size)
       throw EPeResourceError("the program part ends at " + std::to_string(program) + ", outside the file");
     std::vector<std::uint8_t> image(static_cast<std::size_t>(program));

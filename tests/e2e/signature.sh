@@ -162,6 +162,9 @@ SIGN_PASS=test "$native" build "$sample/eapack.toml" -o "$work/built-signed.exe"
   </dev/null >"$work/build.out" 2>&1 || { cat "$work/build.out"; fail "eapack build --sign failed"; }
 verify built-signed.exe || { cat "$work/verify.out"; fail "the installer built with --sign does not verify"; }
 echo "the signed uninstaller added $(($(size built-signed.exe) - $(size signed.exe))) bytes to the signed installer"
+inspect_prints "$work/built-signed.exe" "  signed by CN=Test Vendor; digest sha256"
+grep -q "^Uninstaller: signed at the build (" <(tr -d '\r' <"$work/run.out") ||
+  { cat "$work/run.out"; fail "inspect does not show the signed uninstaller"; }
 installs_and_uninstalls built-signed.exe signed-uninstaller
 
 # A sign command that fails fails the build with its output, and leaves the old output as it was.

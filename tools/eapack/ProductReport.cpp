@@ -569,6 +569,9 @@ std::string InspectText(const TPvInstall &d, std::int64_t length,
   out += BannerText(d.Banner);
   if (!d.SettingsOverride.empty())
     out += "Settings override: \"" + Utf8(d.SettingsOverride) + "\"\n";
+  if (!d.UninstallerPatch.empty())
+    out += "Uninstaller: signed at the build (" + std::to_string(d.UninstallerPatch.size()) +
+           " bytes of what signing changed)\n";
   out += "Files: " + std::to_string(d.Files.size()) + "\n";
   for (const auto &f : d.Files) {
     out += "  " + Utf8(f->Target) + "  (" + std::to_string(f->DataSize) + " bytes stored, modified " +
@@ -607,6 +610,7 @@ std::string InspectJson(const TPvInstall &d, std::int64_t length,
   j.Field("news_text", Utf8(d.NewsText));
   j.Field("settings_override", Utf8(d.SettingsOverride));
   j.Field("banner_size", static_cast<std::int64_t>(d.Banner.FileImage().size()));
+  j.Field("signed_uninstaller_patch", static_cast<std::int64_t>(d.UninstallerPatch.size()));
   j.Key("files");
   j.BeginArray();
   for (const auto &f : d.Files) {

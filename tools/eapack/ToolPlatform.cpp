@@ -67,6 +67,17 @@ std::string FileNameOf(const std::string &path) {
   return path.substr(start);
 }
 
+std::string ReadCommandOutput(std::FILE *pipe) {
+  std::string output;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    output.append(buffer, n);
+    if (output.size() > kCommandOutputKept)
+      output.erase(0, output.size() - kCommandOutputKept);
+  }
+  return output;
+}
+
 std::string FileTimeToIso(std::uint64_t fileTime) {
   const auto ticks = static_cast<std::int64_t>(fileTime - static_cast<std::uint64_t>(kFileTimeUnixEpoch));
   std::int64_t seconds = ticks / 10000000;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // The few file-system operations of the tool that the byte streams do not cover. Paths are byte
@@ -35,6 +36,8 @@ struct TCommandResult {
   int Status = -1;
   std::string Output;
 };
+// What a command's pipe gives up to its end: the last kCommandOutputKept bytes.
+std::string ReadCommandOutput(std::FILE *pipe);
 // Runs `command` through the system's shell (/bin/sh; cmd.exe on Windows) and waits for it.
 TCommandResult RunShellCommand(const std::string &command);
 // `text` as one word of that shell's command line, quoted so that nothing in it is interpreted.

@@ -85,12 +85,7 @@ TCommandResult RunShellCommand(const std::string &command) {
     result.Output = "the shell could not be started: " + Reason();
     return result;
   }
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    result.Output.append(buffer, n);
-    if (result.Output.size() > kCommandOutputKept)
-      result.Output.erase(0, result.Output.size() - kCommandOutputKept);
-  }
+  result.Output = ReadCommandOutput(pipe);
   const int status = ::pclose(pipe);
   result.Status = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;

@@ -82,12 +82,7 @@ TCommandResult RunShellCommand(const std::string &command) {
     result.Output = "the command interpreter could not be started";
     return result;
   }
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    result.Output.append(buffer, n);
-    if (result.Output.size() > kCommandOutputKept)
-      result.Output.erase(0, result.Output.size() - kCommandOutputKept);
-  }
+  result.Output = ReadCommandOutput(pipe);
   result.Status = _pclose(pipe);
   return result;
 }

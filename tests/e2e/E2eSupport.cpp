@@ -74,17 +74,30 @@ std::string TempFolder() {
 
 std::string SampleFile(const std::string &relative) { return Backslashes(EAPACK_SAMPLE_DIR "/" + relative); }
 
+namespace {
+
+std::string PackSample(const std::string &path, const std::string &options = {}) {
+  const std::string command = "\"" + Backslashes(EAPACK_TOOL_EXE) + "\" build \"" + SampleFile("eapack.toml") +
+                              "\" -o \"" + path + "\" --stub \"" + Backslashes(EAPACK_STUB_EXE) +
+                              "\" --key 000102030405060708090a0b0c0d0e0f" + options;
+  if (RunProgram(command, 60000) != 0 || !FileExists(path))
+    throw std::runtime_error("eapack could not pack the sample: " + command);
+  return path;
+}
+
+} // namespace
+
 std::string SampleInstaller() {
   static const TScratchFolder folder("installer");
-  static const std::string installer = [] {
-    const std::string path = folder.Path() + "\\SampleEA-setup.exe";
-    const std::string command = "\"" + Backslashes(EAPACK_TOOL_EXE) + "\" build \"" +
-                                SampleFile("eapack.toml") + "\" -o \"" + path + "\" --stub \"" +
-                                Backslashes(EAPACK_STUB_EXE) + "\" --key 000102030405060708090a0b0c0d0e0f";
-    if (RunProgram(command, 60000) != 0 || !FileExists(path))
-      throw std::runtime_error("eapack could not pack the sample: " + command);
-    return path;
-  }();
+  static const std::string installer = PackSample(folder.Path() + "\\SampleEA-setup.exe");
+  return installer;
+}
+
+std::string SignedSampleInstaller() {
+  static const TScratchFolder folder("signed-installer");
+  static const std::string installer =
+      PackSample(folder.Path() + "\\SampleEA-setup.exe",
+                 " --sign \"\\\"" + Backslashes(EAPACK_SIGNER_EXE) + "\\\" {file}\"");
   return installer;
 }
 

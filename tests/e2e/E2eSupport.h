@@ -30,6 +30,9 @@ std::string DataFoldersRoot();
 std::string SampleFile(const std::string &relative);
 // The sample product packed by eapack onto the installer stub; built on first use.
 std::string SampleInstaller();
+// The same, built with a sign command (a stand-in for a signing tool, see StandInSigner.cpp): signed,
+// with a signed uninstaller that keeps its data in Uninstall.dat.
+std::string SignedSampleInstaller();
 // Where the screenshot of this name (without extension) goes.
 std::string ShotPath(const std::string &name);
 

@@ -1,5 +1,6 @@
 // The sample product installed through every page of the wizard into two terminals, checked on
-// disk, in the Start menu and in the registry, and removed again through its Uninstall.exe.
+// disk, in the Start menu and in the registry, and removed again through its Uninstall.exe. The
+// installer is built with a sign command, so its uninstaller is the signed one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 
 #include "e2e/E2eSupport.h"
 #include "e2e/WizardDriver.h"
+#include "package/Signature.h"
+#include "package/SubStreams.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
 #include "windows/ShellLinkTestSupport.h"
@@ -144,7 +147,8 @@ TEST_F(InstallCycle, TheSampleGoesIntoTwoTerminalsAndLeavesWithItsUninstaller) {
   const TTerminalFolder first("A"), second("B");
   std::vector<std::string> terminals; // in the order of the wizard's list, which is the file system's
   {
-    TWizardDriver wizard(SampleInstaller());
+    // Signed, with a signed uninstaller: the wizard takes it as any other.
+    TWizardDriver wizard(SignedSampleInstaller());
 
     // Welcome
     EXPECT_EQ(wizard.Caption(), L"Sample EA - Setup");
@@ -268,6 +272,15 @@ TEST_F(InstallCycle, TheSampleGoesIntoTwoTerminalsAndLeavesWithItsUninstaller) {
   EXPECT_EQ(UninstallValue("DisplayName"), kProduct);
   EXPECT_EQ(UninstallValue("UninstallString"), "\"" + App + "\\Uninstall.exe\"");
   ASSERT_TRUE(FileExists(App + "\\Uninstall.exe"));
+  {
+    // The signed uninstaller as the sign command left it, its data in the file beside it.
+    const test::Bytes program = test::ReadBytes(App + "\\Uninstall.exe");
+    TBufferStream stream(program.data(), program.size());
+    EXPECT_TRUE(TrailingCertificateTable(stream, static_cast<std::int64_t>(program.size()),
+                                         static_cast<std::int64_t>(program.size()) - 1024));
+    EXPECT_EQ(ReadStartOffset(stream), 0);
+    EXPECT_TRUE(FileExists(App + "\\Uninstall.dat"));
+  }
 
   {
     TWizardDriver uninstaller(App + "\\Uninstall.exe");

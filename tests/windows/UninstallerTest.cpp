@@ -7,14 +7,18 @@
 
 #include "install/RunReport.h"
 #include "install/Uninstaller.h"
+#include "native/EapackFixture.h"
 #include "native/TestUtil.h"
 #include "package/PvClasses.h"
 #include "package/PvUninstall.h"
+#include "package/SignedUninstaller.h"
 #include "package/UninstallData.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "windows/PlatformTestSupport.h"
 #include "windows/ShellLinkTestSupport.h"
+#include "windows/TestFiles.h"
+#include "wizard/StartupWin.h"
 
 namespace eapack {
 namespace {
@@ -137,6 +141,45 @@ TEST(Uninstaller, ASecondInstallationReplacesTheFileAndTheValues) {
             (std::vector<std::string>{"DisplayIcon=" + f.Exe, "DisplayName=Alpha", "Publisher=kept",
                                       "QuietUninstallString=\"" + f.Exe + "\" /S",
                                       "UninstallString=\"" + f.Exe + "\""}));
+}
+
+TEST(Uninstaller, ASignedOneKeepsItsDataBesideItAndAnUnsignedOneAfterItTakesThemBack) {
+  TFixture f;
+  // A program part with PE headers, and what signing made of it.
+  f.Stub = test::MakePeImage();
+  for (int i = 0; i < 4; ++i)
+    f.Stub[136 + i] = static_cast<std::uint8_t>(f.Stub.size() >> (8 * i));
+  Bytes installer = f.Stub;
+  installer.resize(installer.size() + 700, 0x5A);
+  WriteBytes(f.Install.FileName, installer);
+  Bytes program = f.Stub;
+  NormalizeProgramPart(program);
+  Bytes signedProgram = program;
+  signedProgram[0x80 + 4 + 20 + 64] = 0x77; // the PE checksum
+  const Bytes table = test::RandomBytes(1200, 5);
+  signedProgram.insert(signedProgram.end(), table.begin(), table.end());
+  f.Install.UninstallerPatch = MakeProgramPatch(program, signedProgram);
+  const std::string data = f.App + "\\Uninstall.dat";
+
+  f.Create();
+  EXPECT_EQ(ReadBytes(f.Exe), signedProgram);
+  TMemoryStream expected;
+  WriteUninstallData(f.Install, f.Items, f.Roots, expected);
+  EXPECT_EQ(ReadBytes(data), expected.Data());
+  EXPECT_EQ(UninstallDataSource(f.Exe), data);
+  auto entries = [&] {
+    std::vector<std::string> names = test::Entries(f.App);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(entries(), (std::vector<std::string>{"Uninstall.dat", "Uninstall.exe"}));
+
+  // An update built without a sign command: one file again, and no data file to outlive it.
+  f.Install.UninstallerPatch.clear();
+  f.Create();
+  EXPECT_EQ(ReadBytes(f.Exe), f.Expected());
+  EXPECT_EQ(UninstallDataSource(f.Exe), f.Exe);
+  EXPECT_EQ(entries(), std::vector<std::string>{"Uninstall.exe"});
 }
 
 TEST(Uninstaller, AnUninstallerInUseStaysAndTheRunGoesOn) {

@@ -93,8 +93,7 @@ void WriteSignedUninstaller(const TPvInstall &install, const std::vector<TInstal
     target.WriteBuffer(program.data(), static_cast<std::int64_t>(program.size()));
   });
   TScopeGuard removeProgram([&] { RemoveFile(temporaryProgram); });
-  WriteNewFile(temporaryData,
-               [&](TWinFile &target) { WriteUninstallData(install, items, roots, target); });
+  WriteNewFile(temporaryData, [&](TWinFile &target) { WriteUninstallData(install, items, roots, target); });
   TScopeGuard removeData([&] { RemoveFile(temporaryData); });
   // The data first: a program that cannot be replaced (it is running) then reads the new data.
   PutInPlace(temporaryData, dataPath);

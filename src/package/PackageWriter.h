@@ -55,7 +55,8 @@ constexpr std::int64_t kMaxInstallerSize = std::int64_t{1} << 31;
 // Writes the package of an installer: magic, the product's fields (strings scrambled, key masked),
 // banner, file, program and translation groups, the integrity group, end marker, then the
 // enciphered contents in the order of the entries. The field list is written twice: the second time
-// with the checksum of the stored contents, which are known once they are written. The same data, key and stub give the same bytes.
+// with the checksum of the stored contents, which are known once they are written. The same data, key and
+// stub give the same bytes.
 class TPackageWriter : public TPvProduct {
 public:
   std::string LicenseText;
@@ -63,7 +64,7 @@ public:
   std::string NewsText;
   std::string SettingsOverride;
   TCipherKey FileKey{};
-  std::vector<std::uint8_t> Banner; // a JPEG file; none when empty
+  std::vector<std::uint8_t> Banner;           // a JPEG file; none when empty
   std::vector<std::uint8_t> UninstallerPatch; // see SignedUninstaller.h; none when empty
   std::vector<TPackageFile> Files;
   std::vector<TPackageExec> Execs;

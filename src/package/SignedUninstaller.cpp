@@ -70,10 +70,10 @@ std::vector<std::uint8_t> ApplyProgramPatch(const std::vector<std::uint8_t> &bas
   if (length > base.size() + patch.size())
     throw EProgramPatchError("The uninstaller's patch states a length of " + std::to_string(length) +
                              " bytes, more than it can give");
-  std::vector<std::uint8_t> program(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(
-                                                                      std::min(length, base.size())));
+  std::vector<std::uint8_t> program(
+      base.begin(), base.begin() + static_cast<std::ptrdiff_t>(std::min(length, base.size())));
   program.resize(length);
-  std::size_t next = 0;     // runs ascend and do not overlap
+  std::size_t next = 0; // runs ascend and do not overlap
   for (std::size_t at = 4; at < patch.size();) {
     if (patch.size() - at < 8)
       throw EProgramPatchError("The uninstaller's patch is cut short");

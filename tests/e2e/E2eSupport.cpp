@@ -77,9 +77,9 @@ std::string SampleFile(const std::string &relative) { return Backslashes(EAPACK_
 namespace {
 
 std::string PackSample(const std::string &path, const std::string &options = {}) {
-  const std::string command = "\"" + Backslashes(EAPACK_TOOL_EXE) + "\" build \"" + SampleFile("eapack.toml") +
-                              "\" -o \"" + path + "\" --stub \"" + Backslashes(EAPACK_STUB_EXE) +
-                              "\" --key 000102030405060708090a0b0c0d0e0f" + options;
+  const std::string command =
+      "\"" + Backslashes(EAPACK_TOOL_EXE) + "\" build \"" + SampleFile("eapack.toml") + "\" -o \"" + path +
+      "\" --stub \"" + Backslashes(EAPACK_STUB_EXE) + "\" --key 000102030405060708090a0b0c0d0e0f" + options;
   if (RunProgram(command, 60000) != 0 || !FileExists(path))
     throw std::runtime_error("eapack could not pack the sample: " + command);
   return path;

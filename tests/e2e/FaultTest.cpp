@@ -462,7 +462,8 @@ TEST_F(Faults, AFlippedBitNeverInstallsAWrongByte) {
     Bytes flipped = sample;
     flipped[i < 4 ? PackageStart(sample) + i : lastContents] ^= 0x10;
     test::WriteBytes(flippedPath, flipped);
-    const std::string what = i < 4 ? "magic byte " + std::to_string(i) + " changed" : "last stored byte changed";
+    const std::string what =
+        i < 4 ? "magic byte " + std::to_string(i) + " changed" : "last stored byte changed";
     EXPECT_EQ(RunInstaller(flippedPath, "/S /TERMINAL=" + Quoted(terminal)), kExitCannotLoad) << what;
     ExpectNothingWritten(terminal, what);
     if (i == 0 || i == 4) {

@@ -233,8 +233,9 @@ TEST_F(Build, ChecksTheStubWithTheManifest) {
 
   // An installer is no stub: it would carry its package into the new one.
   Make(Dir_ / "ok.toml", Dir_ / "installer.exe");
-  EXPECT_TRUE(Contains(ProblemsOf({Dir_ / "ok.toml", Dir_ / "o.exe", Dir_ / "installer.exe", {}, {}, {}}).at(0),
-                       "installer.exe: this is an installer or uninstaller already"));
+  EXPECT_TRUE(
+      Contains(ProblemsOf({Dir_ / "ok.toml", Dir_ / "o.exe", Dir_ / "installer.exe", {}, {}, {}}).at(0),
+               "installer.exe: this is an installer or uninstaller already"));
   EXPECT_TRUE(Contains(ProblemsOf({Dir_ / "ok.toml", Dir_ / "nofolder/o.exe", Stub(), {}, {}, {}}).at(0),
                        "the output's folder does not exist"));
   EXPECT_FALSE(GetFileInfo(Dir_ / "o.exe").Exists);

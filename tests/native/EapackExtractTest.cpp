@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "EapackFixture.h"
-#include "PackageReseal.h"
 #include "Extract.h"
+#include "PackageReseal.h"
 #include "ProductReport.h"
 #include "ToolPlatform.h"
 #include "package/Checksum.h"

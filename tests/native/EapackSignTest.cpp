@@ -75,7 +75,8 @@ TEST_F(SignedBuild, ACommandThatFailsOrSignsNothingLeavesNoInstaller) {
             std::string::npos)
       << failed;
   const std::string unsigned_ = Failure(Options(kSigningNothing));
-  EXPECT_NE(unsigned_.find("left the uninstaller program without a signature"), std::string::npos) << unsigned_;
+  EXPECT_NE(unsigned_.find("left the uninstaller program without a signature"), std::string::npos)
+      << unsigned_;
   const std::string noFile = Failure(Options("sign -in x.exe"));
   EXPECT_NE(noFile.find("--sign: the sign command names no file to sign"), std::string::npos) << noFile;
 }
@@ -106,7 +107,8 @@ TEST_F(SignedBuild, TheCommandComesFromTheCommandLineTheEnvironmentOrTheManifest
   TRun run = RunCommand({"build", Dir_ / "m.toml", "-o", Dir_ / "out.exe", "--stub", Dir_ / "stub.exe"});
   EXPECT_EQ(run.Status, kExitInput);
   EXPECT_NE(run.Err.find("could not sign"), std::string::npos) << run.Err;
-  run = RunCommand({"build", Dir_ / "m.toml", "-o", Dir_ / "out.exe", "--stub", Dir_ / "stub.exe", "--sign="});
+  run =
+      RunCommand({"build", Dir_ / "m.toml", "-o", Dir_ / "out.exe", "--stub", Dir_ / "stub.exe", "--sign="});
   EXPECT_EQ(run.Status, kExitOk) << run.Err;
 #ifdef _WIN32
   _putenv_s(kSignVariable, "");

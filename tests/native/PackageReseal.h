@@ -25,7 +25,8 @@ template <class TBytes> void Reseal(TBytes &bytes) {
                                 [](auto a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
     if (at == bytes.end())
       throw std::runtime_error("Reseal: checksum not found");
-    std::transform(to.begin(), to.end(), at, [](std::uint8_t b) { return static_cast<typename TBytes::value_type>(b); });
+    std::transform(to.begin(), to.end(), at,
+                   [](std::uint8_t b) { return static_cast<typename TBytes::value_type>(b); });
   };
   const TPvIntegrity before = load();
   replace(before.StoredChecksum, before.ActualStoredChecksum);

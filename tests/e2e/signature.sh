@@ -158,7 +158,7 @@ installs_and_uninstalls nested.exe
 # Built with --sign: the command signs the uninstaller program, then the installer. The password
 # comes from the environment, as in a build pipeline.
 sign="osslsigncode sign -pkcs12 '$work/cert.p12' -pass \"\$SIGN_PASS\" -h sha256 -in {file} -out {out}"
-SIGN_PASS=test "$native" build "$sample/eapack.toml" -o "$work/built-signed.exe" --stub "$stub" --sign "$sign" \
+SIGN_PASS="test" "$native" build "$sample/eapack.toml" -o "$work/built-signed.exe" --stub "$stub" --sign "$sign" \
   </dev/null >"$work/build.out" 2>&1 || { cat "$work/build.out"; fail "eapack build --sign failed"; }
 verify built-signed.exe || { cat "$work/verify.out"; fail "the installer built with --sign does not verify"; }
 echo "the signed uninstaller added $(($(size built-signed.exe) - $(size signed.exe))) bytes to the signed installer"

@@ -48,7 +48,7 @@ TChecksum TChecksumStream::Digest() const { return ToBytes(XXH3_128bits_digest(&
 
 TChecksum ChecksumOf(TStream &stream, std::int64_t count) {
   TChecksumStream sum;
-  std::vector<std::uint8_t> buffer(64 * 1024);
+  std::vector<std::uint8_t> buffer(256 * 1024); // few reads (each a system call), little memory
   while (count > 0) {
     const std::int64_t want = std::min<std::int64_t>(count, static_cast<std::int64_t>(buffer.size()));
     const std::int64_t got = stream.Read(buffer.data(), want);

@@ -3,6 +3,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Handles.h"
 
@@ -12,6 +14,8 @@ struct TStartOptions {
   bool Suspended = false;    // the first thread waits for Resume
   bool Hidden = false;       // the program's first window is not shown
   bool IdlePriority = false; // the process and its first thread run only when nothing else does
+  // Variables (name, value; ANSI) set in the program's environment, over this program's.
+  std::vector<std::pair<std::string, std::string>> Environment;
 };
 
 // A started process; closes its process and thread handles when it goes.

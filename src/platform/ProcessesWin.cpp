@@ -1,3 +1,4 @@
+#include <optional>
 #include <vector>
 
 #include "platform/Processes.h"
@@ -5,6 +6,41 @@
 #include "platform/Win.h"
 
 namespace eapack {
+
+namespace {
+
+// Sets variables in this program's environment for a program it starts, which inherits them, and
+// restores the previous values when it goes. The system keeps the block in the order its readers
+// expect.
+class TEnvironmentOverride {
+public:
+  explicit TEnvironmentOverride(const std::vector<std::pair<std::string, std::string>> &variables) {
+    for (const auto &[name, value] : variables) {
+      const std::wstring wideName = AnsiToWide(name);
+      std::optional<std::wstring> old;
+      const DWORD length = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+      if (length > 0) {
+        std::wstring buffer(length, L'\0');
+        const DWORD got = GetEnvironmentVariableW(wideName.c_str(), buffer.data(), length);
+        buffer.resize(got < length ? got : 0);
+        old = buffer;
+      }
+      Saved_.emplace_back(wideName, old);
+      SetEnvironmentVariableW(wideName.c_str(), AnsiToWide(value).c_str());
+    }
+  }
+  TEnvironmentOverride(const TEnvironmentOverride &) = delete;
+  TEnvironmentOverride &operator=(const TEnvironmentOverride &) = delete;
+  ~TEnvironmentOverride() {
+    for (auto it = Saved_.rbegin(); it != Saved_.rend(); ++it)
+      SetEnvironmentVariableW(it->first.c_str(), it->second ? it->second->c_str() : nullptr);
+  }
+
+private:
+  std::vector<std::pair<std::wstring, std::optional<std::wstring>>> Saved_;
+};
+
+} // namespace
 
 std::optional<TProcess> TProcess::Start(const std::string &application, const std::string &commandLine,
                                         const std::string &currentFolder, const TStartOptions &options,
@@ -24,6 +60,7 @@ std::optional<TProcess> TProcess::Start(const std::string &application, const st
   DWORD flags = options.Suspended ? CREATE_SUSPENDED : 0;
   if (options.IdlePriority)
     flags |= IDLE_PRIORITY_CLASS;
+  const TEnvironmentOverride environment(options.Environment);
   if (!CreateProcessW(app.empty() ? nullptr : app.c_str(), lineBuffer.data(), nullptr, nullptr, FALSE, flags,
                       nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
     if (error)

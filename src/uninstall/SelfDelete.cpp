@@ -2,33 +2,23 @@
 
 namespace eapack {
 
-namespace {
-
-// A path as a batch line quotes it. Inside quotes only "%" keeps a meaning to the command
-// interpreter (variable expansion), so it is doubled; Windows paths hold no quote characters.
-std::string Quoted(const std::string &path) {
-  std::string out = "\"";
-  for (char c : path) {
-    out += c;
-    if (c == '%')
-      out += '%';
-  }
-  out += '"';
-  return out;
-}
-
-} // namespace
-
 std::string SelfDeleteBatchText(const TSelfDeleteBatch &batch) {
-  const std::string file = Quoted(batch.FilePath);
-  const std::string cmd = Quoted(batch.SystemFolder + "\\cmd.exe");
-  const std::string ping = Quoted(batch.SystemFolder + "\\PING.EXE");
+  // Every path comes from the environment (see SelfDeleteVariables): "%NAME%" expands to it whole,
+  // in Unicode. Windows' interpreter does not parse the value again; Wine's does, and drops a "%"
+  // in it, so for a path with one the values are expanded late ("!NAME!"), which Wine leaves alone.
+  const bool late =
+      batch.FilePath.find('%') != std::string::npos || batch.FolderPath.find('%') != std::string::npos;
+  const std::string mark = late ? "!" : "%";
+  const auto var = [&mark](const char *name) { return "\"" + mark + name + mark + "\""; };
+  const std::string file = var(kSelfDeleteFile);
   // Pauses a second: the interpreter has no sleep command that every Windows (and Wine) knows.
-  const std::string pause = ping + " -n 2 127.0.0.1";
+  const std::string pause = var(kSelfDeletePing) + " -n 2 127.0.0.1";
 
   std::string text;
   const auto line = [&text](const std::string &s) { text += s + "\r\n"; };
   line("@echo off");
+  if (late)
+    line("setlocal EnableDelayedExpansion");
   line("set tries=0");
   // The delete fails while the program still runs, because its file is locked.
   line(":repeat");
@@ -40,14 +30,30 @@ std::string SelfDeleteBatchText(const TSelfDeleteBatch &batch) {
   line("goto repeat");
   line(":removed");
   if (!batch.FolderPath.empty())
-    line("rmdir " + Quoted(batch.FolderPath) + " 2>nul");
+    line("rmdir " + var(kSelfDeleteFolder) + " 2>nul");
   line(":finish");
+  if (late)
+    line("endlocal");
   // One line, read whole before it runs: the batch is gone once it has started. Its folder can go
   // only when the interpreter has let go of the batch (some keep it open to the end), so a second
-  // interpreter removes it a second later.
-  line("del " + Quoted(batch.BatchPath) + " & start \"\" /b " + cmd + " /d /c call " + pause +
-       " ^>nul ^& rmdir " + Quoted(batch.BatchFolder));
+  // interpreter removes it a second later; its command line gets the paths expanded.
+  const auto early = [](const char *name) { return "\"%" + std::string(name) + "%\""; };
+  line("del " + early(kSelfDeleteBatch) + " & start \"\" /b " + early(kSelfDeleteCmd) + " /d /c call " +
+       early(kSelfDeletePing) + " -n 2 127.0.0.1 ^>nul ^& rmdir " + early(kSelfDeleteBatchFolder));
   return text;
+}
+
+std::vector<std::pair<std::string, std::string>> SelfDeleteVariables(const TSelfDeleteBatch &batch) {
+  std::vector<std::pair<std::string, std::string>> variables = {
+      {kSelfDeleteFile, batch.FilePath},
+      {kSelfDeleteBatch, batch.BatchPath},
+      {kSelfDeleteBatchFolder, batch.BatchFolder},
+      {kSelfDeleteCmd, batch.SystemFolder + "\\cmd.exe"},
+      {kSelfDeletePing, batch.SystemFolder + "\\PING.EXE"},
+  };
+  if (!batch.FolderPath.empty())
+    variables.emplace_back(kSelfDeleteFolder, batch.FolderPath);
+  return variables;
 }
 
 } // namespace eapack

@@ -1,5 +1,7 @@
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace eapack {
 
@@ -20,10 +22,22 @@ constexpr int kSelfDeleteTries = 60;
 // nothing inherited from the temporary folder, the same for the files made in it.
 inline const char *const kBatchFolderSecurity = "D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
 
-// The batch text, lines ended by CR LF. It deletes FilePath as soon as its process has released it,
-// pausing between tries and giving up after Tries of them; then removes FolderPath if given and
-// empty; then deletes itself and BatchFolder.
+// The names of the environment variables that give the batch its paths.
+inline const char *const kSelfDeleteFile = "EAPACK_DELETE_FILE";
+inline const char *const kSelfDeleteFolder = "EAPACK_DELETE_FOLDER";
+inline const char *const kSelfDeleteBatch = "EAPACK_DELETE_BATCH";
+inline const char *const kSelfDeleteBatchFolder = "EAPACK_DELETE_BATCH_FOLDER";
+inline const char *const kSelfDeleteCmd = "EAPACK_DELETE_CMD";
+inline const char *const kSelfDeletePing = "EAPACK_DELETE_PING";
+
+// The batch text, lines ended by CR LF, all ASCII. It deletes FilePath as soon as its process has
+// released it, pausing between tries and giving up after Tries of them; then removes FolderPath if
+// given and empty; then deletes itself and BatchFolder. The paths are not in the text: the
+// interpreter reads a batch in the OEM code page, which holds other letters than the ANSI one (or
+// none of a name's), so it gets them from its environment, which it takes in Unicode.
 std::string SelfDeleteBatchText(const TSelfDeleteBatch &batch);
+// The variables the interpreter must be started with: name and path.
+std::vector<std::pair<std::string, std::string>> SelfDeleteVariables(const TSelfDeleteBatch &batch);
 
 // Writes the batch into a new folder of its own under the temporary folder (writable only by
 // administrators and the system) and starts it hidden, at idle priority, through the system

@@ -106,6 +106,7 @@ bool ScheduleSelfDelete(const std::string &filePath, bool removeFolder) {
     options.Suspended = true;
     options.Hidden = true;
     options.IdlePriority = true;
+    options.Environment = SelfDeleteVariables(batch);
     std::optional<TProcess> interpreter =
         TProcess::Start(cmd, "\"" + cmd + "\" /d /c \"\"" + batch.BatchPath + "\"\"", temp, options);
     if (!interpreter)

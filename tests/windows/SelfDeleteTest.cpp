@@ -104,8 +104,9 @@ TEST(SelfDelete, TheBatchFolderIsWritableByAdministratorsAndTheSystemOnly) {
 }
 
 TEST(SelfDelete, RemovesTheProgramOnceItHasEndedThenItsFolderThenItself) {
-  // The second temporary folder has blanks in its path; the program's folder has blanks and a
-  // per cent sign, which the interpreter would otherwise take for a variable.
+  // The second temporary folder has blanks in its path; the program's folder has blanks, a per cent
+  // sign, which the interpreter would otherwise take for a variable, and a letter that the ANSI and
+  // the OEM code pages put at different bytes.
   for (const char *tempName : {"Temp", "Local Temp with blanks"}) {
     SCOPED_TRACE(tempName);
     TTempFolder root;
@@ -113,7 +114,7 @@ TEST(SelfDelete, RemovesTheProgramOnceItHasEndedThenItsFolderThenItself) {
     ForceDirectories(temp);
     const TTempOverride tempOverride(temp);
     ASSERT_EQ(GetSysFolder(sfTemp, true), temp + "\\");
-    const std::string app = root / "Program Files\\Alpha 100%";
+    const std::string app = root / "Program Files\\\xD6l Trend Pro 100%";
     ForceDirectories(app);
     const std::string program = app + "\\Uninstall.exe";
     TProcess running = StartLingering(program, 2500);
@@ -176,7 +177,7 @@ TEST(SelfDelete, TheBatchGivesUpOnAFileThatStaysLockedAndStillRemovesItself) {
   }
   const std::string cmd = batch.SystemFolder + "\\cmd.exe";
   auto process = TProcess::Start(cmd, "\"" + cmd + "\" /d /c \"\"" + batch.BatchPath + "\"\"", root.Path(),
-                                 TStartOptions{false, true});
+                                 TStartOptions{false, true, false, SelfDeleteVariables(batch)});
   ASSERT_TRUE(process);
   ASSERT_TRUE(process->Wait(30000)) << "the batch ends on its own";
   EXPECT_TRUE(FileExists(locked));

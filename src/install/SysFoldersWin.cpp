@@ -32,7 +32,7 @@ std::string ExpandEnvironment(const std::string &text) {
     if (n == 0)
       return text;
     if (n <= buffer.size())
-      return WideToAnsi(std::wstring(buffer.data()));
+      return AnsiPath(std::wstring(buffer.data())).value_or(WideToAnsi(std::wstring(buffer.data())));
     buffer.resize(n);
   }
 }
@@ -45,7 +45,7 @@ template <class F> std::string SystemPath(F call) {
     if (n == 0)
       return "";
     if (n < buffer.size())
-      return WideToAnsi(std::wstring(buffer.data(), n));
+      return AnsiPath(std::wstring(buffer.data(), n)).value_or(WideToAnsi(std::wstring(buffer.data(), n)));
     buffer.resize(n + 1);
   }
 }

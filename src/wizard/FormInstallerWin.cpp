@@ -194,8 +194,15 @@ void TFormInstaller::ScanTerminals() {
 void TFormInstaller::AddTerminal() {
   const std::optional<std::wstring> chosen =
       BrowseForFolder(Window_, Text(txtSelectTerminal), AnsiToWide(GetSysFolder(sfProgramFiles, false)));
-  if (chosen)
-    Folder_.AddFolder(WideToAnsi(*chosen), *chosen);
+  if (!chosen)
+    return;
+  // Never another folder of a similar name: one that cannot be named exactly is not offered.
+  if (const std::optional<std::string> folder = AnsiPath(*chosen))
+    Folder_.AddFolder(*folder, *chosen);
+  else
+    ShowWarning(&Window_, L"\"" + *chosen +
+                              L"\" cannot be used: its path holds characters outside the Windows code page "
+                              L"and has no short form without them.");
 }
 
 // --- ready, progress, finish ---

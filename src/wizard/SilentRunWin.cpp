@@ -5,6 +5,7 @@
 #include "package/PvClasses.h"
 #include "platform/Files.h"
 #include "platform/Unicode.h"
+#include "platform/Win.h"
 #include "wizard/RunLogWin.h"
 #include "wizard/StartupWin.h"
 #include "wizard/TerminalsWin.h"
@@ -14,13 +15,20 @@ namespace eapack {
 std::vector<std::string> GivenTerminalFolders(const TCommandLine &line) {
   std::vector<std::string> folders;
   for (const std::u16string &given : line.Terminals) {
-    std::string folder = WideToAnsi(std::wstring(given.begin(), given.end()));
-    while (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/'))
-      folder.pop_back();
-    if (!DirectoryExists(folder))
+    std::wstring wide(given.begin(), given.end());
+    while (wide.size() > 3 && (wide.back() == L'\\' || wide.back() == L'/'))
+      wide.pop_back();
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
       throw EUsageError("The terminal folder \"" + Utf16ToUtf8(given) +
                         "\" given with /TERMINAL does not exist");
-    folders.push_back(folder);
+    // Never another folder of a similar name: one that cannot be named exactly is refused.
+    const std::optional<std::string> folder = AnsiPath(wide);
+    if (!folder)
+      throw EUsageError("The terminal folder \"" + Utf16ToUtf8(given) +
+                        "\" given with /TERMINAL cannot be used: its path holds characters outside the "
+                        "Windows code page and has no short form without them");
+    folders.push_back(*folder);
   }
   return folders;
 }

@@ -152,7 +152,8 @@ std::string ProgramFilePath() {
   std::wstring path(32768, L'\0');
   const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
   path.resize(length < path.size() ? length : 0);
-  return WideToAnsi(path);
+  // From a folder whose name the code page lacks, the short form of the path opens the same file.
+  return AnsiPath(path).value_or(WideToAnsi(path));
 }
 
 namespace {

@@ -11,9 +11,10 @@ namespace eapack {
 std::vector<std::string> FindTerminalFolders(const std::string &root) {
   std::vector<std::string> folders;
   for (const std::wstring &name : ListSubfolders(root, kAttributeHidden | kAttributeSystem)) {
-    const std::string folder = root + "\\" + WideToAnsi(name);
-    if (HoldsTerminal(folder))
-      folders.push_back(folder);
+    // A folder that cannot be named exactly is left out, never taken for one of a similar name.
+    const std::optional<std::string> folder = AnsiPath(AnsiToWide(root) + L"\\" + name);
+    if (folder && HoldsTerminal(*folder))
+      folders.push_back(*folder);
   }
   return folders;
 }

@@ -123,8 +123,12 @@ void RemoveLeftovers() {
 }
 
 std::optional<TStartedProcess> StartOnTestDesktop(const std::string &program, const std::string &arguments) {
+  // Arguments that are valid UTF-8 are read so (names the ANSI code page lacks), others as ANSI.
+  const bool utf8 = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, arguments.data(),
+                                        static_cast<int>(arguments.size()), nullptr, 0) > 0;
+  const std::wstring wideArguments = utf8 ? Utf8ToWide(arguments) : AnsiToWide(arguments);
   std::wstring commandLine =
-      L"\"" + AnsiToWide(program) + L"\"" + (arguments.empty() ? L"" : L" " + AnsiToWide(arguments));
+      L"\"" + AnsiToWide(program) + L"\"" + (arguments.empty() ? L"" : L" " + wideArguments);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   std::wstring desktop = std::wstring(L"WinSta0\\") + kDesktopName;

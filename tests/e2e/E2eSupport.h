@@ -49,6 +49,7 @@ struct TStartedProcess {
 };
 // Starts the program with the arguments (none when empty) on the tests' desktop; nothing when the
 // system refuses, with the reason in GetLastError.
+// Arguments that are valid UTF-8 are taken as UTF-8, others in the ANSI code page.
 std::optional<TStartedProcess> StartOnTestDesktop(const std::string &program, const std::string &arguments);
 
 // Runs the program with the arguments on the tests' desktop; its exit code, or -1 after 120 s.

@@ -73,6 +73,26 @@ TEST_F(SilentRun, InstallsIntoTheGivenTerminalsLogsEveryLineAndUninstallsWithout
       << "the uninstaller and its folder stay";
 }
 
+TEST_F(SilentRun, ATerminalFolderOutsideTheCodePageIsUsedUnderItsOwnNameOrRefusedNeverAnother) {
+  // "Złoty": the ANSI code page has no "ł", and best fit would make it "Zloty", another folder.
+  TScratchFolder scratch("names");
+  const std::wstring zloty = AnsiToWide(scratch.Path()) + L"\\Z\u0142oty";
+  ASSERT_TRUE(CreateDirectoryW(zloty.c_str(), nullptr));
+  const std::string given = scratch.Path() + "\\Z\xC5\x82oty"; // UTF-8
+  const int code = RunAndWait(SampleInstaller(), "/S /TERMINAL=\"" + given + "\"");
+  EXPECT_FALSE(DirectoryExists(scratch.Path() + "\\Zloty")) << "installed into another folder";
+  if (code == 0) {
+    // Through the folder's short name, into the folder itself.
+    const std::optional<std::string> shortPath = AnsiPath(zloty);
+    ASSERT_TRUE(shortPath);
+    EXPECT_EQ(test::ReadBytes(*shortPath + kExpert),
+              test::ReadBytes(SampleFile("MQL4\\Experts\\SampleTrend.ex4")));
+    EXPECT_NE(GetFileAttributesW((zloty + AnsiToWide(kExpert)).c_str()), INVALID_FILE_ATTRIBUTES);
+  } else {
+    EXPECT_EQ(code, 2) << "refused as a wrong usage";
+  }
+}
+
 TEST_F(SilentRun, TheWizardLogsTheLinesItShowsAndTheSilentRunTheSameLines) {
   TTerminalFolder one("MT4 Log One"), two("MT4 Log Two");
   TScratchFolder scratch("logs");

@@ -27,14 +27,6 @@ std::optional<std::u16string> ReadOrigin(const std::string &path) {
   }
 }
 
-// The name in the ANSI code page, when it has one there.
-std::optional<std::string> AnsiName(const std::wstring &name) {
-  std::string ansi = WideToAnsi(name);
-  if (AnsiToWide(ansi) != name)
-    return std::nullopt;
-  return ansi;
-}
-
 } // namespace
 
 std::vector<TDataFolder> ListDataFolders() {
@@ -46,7 +38,7 @@ std::vector<TDataFolder> ListDataFolders() {
   std::vector<std::wstring> names = ListSubfolders(root); // hidden and system folders too
   std::sort(names.begin(), names.end());                  // the file system's order is its own
   for (const std::wstring &name : names) {
-    const std::optional<std::string> ansi = AnsiName(name);
+    const std::optional<std::string> ansi = ExactAnsi(name);
     if (!ansi)
       continue;
     const std::string folder = root + "\\" + *ansi;

@@ -36,9 +36,9 @@ std::vector<std::string> OriginTerminalFolders(const std::vector<TDataFolder> &d
       continue;
     known.push_back(origin);
     const std::wstring wide(origin.begin(), origin.end());
-    const std::string folder = WideToAnsi(wide);
-    if (AnsiToWide(folder) == wide && HoldsTerminal(folder))
-      folders.push_back(folder);
+    const std::optional<std::string> folder = AnsiPath(wide);
+    if (folder && HoldsTerminal(*folder))
+      folders.push_back(*folder);
   }
   return folders;
 }

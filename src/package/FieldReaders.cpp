@@ -31,6 +31,12 @@ void ReadTranslation(TTagStreamAdapter &adapter, TPvTransItem &item) {
     case kTransText:
       ReadPlain(adapter, item.Text);
       break;
+    case kTransLanguage:
+      if (adapter.TypeCode() == kTypeInteger)
+        item.Language = static_cast<std::uint16_t>(adapter.ReadInteger());
+      else
+        adapter.SkipValue();
+      break;
     default:
       adapter.SkipValue();
     }

@@ -168,6 +168,8 @@ std::vector<std::uint8_t> TPackageWriter::FieldList(std::int64_t contentsStart,
     tags.BeginGroup(kTagTranslation);
     tags.WriteInteger(kTransId, translation.Id);
     tags.WriteString(kTransText, translation.Text);
+    if (translation.Language != 0)
+      tags.WriteInteger(kTransLanguage, translation.Language);
     tags.EndGroup();
   }
   // After the placing above, `offset` is the end of the installer.

@@ -46,7 +46,8 @@ struct TPackageExec {
 
 struct TPackageTranslation {
   std::int32_t Id = 0;
-  std::string Text; // UTF-8, stored as it is
+  std::string Text;           // UTF-8, stored as it is
+  std::uint16_t Language = 0; // a Windows language id; 0, the default language, is not written
 };
 
 // Installers are read with 32-bit signed offsets: the whole file stays below this size.

@@ -65,6 +65,7 @@ enum : std::int32_t {
 enum : std::int32_t {
   kTransId = 1,
   kTransText = 2,
+  kTransLanguage = 9, // integer, a Windows language id; none: the default language
 };
 
 // A Windows FILETIME (100-nanosecond units since 1 January 1601, UTC) as one 64-bit value: the low

@@ -30,6 +30,8 @@ void WriteUninstallData(const TPvData &product, const std::vector<TInstalledItem
     if (item.Id)
       adapter.WriteInteger(kTransId, *item.Id);
     adapter.WriteString(kTransText, item.Text);
+    if (item.Language != 0)
+      adapter.WriteInteger(kTransLanguage, item.Language);
     adapter.EndGroup();
   }
   adapter.BeginGroup(kUnTagIntegrity);

@@ -16,6 +16,8 @@ struct TPvTransItem {
   // Neither the package nor the uninstall data stores this flag; a translation of an id whose
   // default is a mark-up text is treated as mark-up whatever the flag says.
   bool Markup = false;
+  // The Windows language id it belongs to (see Languages.h); 0: the default language.
+  std::uint16_t Language = 0;
 };
 
 // The translations of one data object and every text lookup. Items are kept in the order added;

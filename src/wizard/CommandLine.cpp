@@ -1,6 +1,7 @@
 #include "wizard/CommandLine.h"
 
 #include "core/Utf.h"
+#include "texts/Languages.h"
 
 namespace eapack {
 
@@ -37,6 +38,12 @@ TCommandLine ParseCommandLine(const std::vector<std::u16string> &arguments) {
         line.LogFile = value;
       else
         line.Terminals.push_back(value);
+    } else if (name == u"/LANG") {
+      const std::optional<std::uint16_t> language = LanguageOfCode(Utf16ToUtf8(value));
+      if (!language)
+        throw EUsageError("The switch /LANG needs a language code, as in /LANG=de or /LANG=zh-CN: " +
+                          Quoted(argument));
+      line.Language = language;
     } else {
       throw EUsageError("Unknown argument " + Quoted(argument));
     }
@@ -45,11 +52,13 @@ TCommandLine ParseCommandLine(const std::vector<std::u16string> &arguments) {
 }
 
 std::u16string UsageText() {
-  return u"Usage: setup.exe [/S] [/TERMINAL=<folder>]... [/LOG=<file>]\r\n"
+  return u"Usage: setup.exe [/S] [/TERMINAL=<folder>]... [/LOG=<file>] [/LANG=<code>]\r\n"
          u"  /S                 install (or, as Uninstall.exe, uninstall) without a window\r\n"
          u"  /TERMINAL=<folder> install into this MetaTrader 4 folder instead of the ones found; "
          u"may be repeated\r\n"
          u"  /LOG=<file>        write every step of the run to this file (UTF-8)\r\n"
+         u"  /LANG=<code>       show the texts of this language (de, ru, zh-CN, ...) if the installer has "
+         u"them\r\n"
          u"Exit codes: 0 done, 1 cannot load, 2 wrong usage, 3 a terminal is running, "
          u"4 done with warnings, 5 failed";
 }

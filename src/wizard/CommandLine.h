@@ -5,6 +5,8 @@
 //   /TERMINAL=<dir>  install into this terminal folder instead of the scanned ones (repeatable)
 //   /LOG=<file>      every progress line, UTF-8, with a first line naming the run and a last one
 //                    with its outcome
+//   /LANG=<code>     the texts of this language (de, ru, zh-CN, ...) when the installer has them
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +34,7 @@ struct TCommandLine {
   bool Silent = false;
   std::vector<std::u16string> Terminals; // in the order given
   std::optional<std::u16string> LogFile;
+  std::optional<std::uint16_t> Language; // a Windows language id, from /LANG
 };
 
 // The arguments after the program's name, as the system splits them. Raises EUsageError for an

@@ -85,7 +85,7 @@ int Run() {
     return kExitUsage;
   }
   TStartup startup(ProgramFilePath());
-  const std::optional<TStartProblem> problem = startup.Load();
+  const std::optional<TStartProblem> problem = startup.Load(line.Language);
   if (log)
     log->Line(startup.LogHeader());
   if (problem) {

@@ -11,6 +11,7 @@
 #include "platform/Unicode.h"
 #include "platform/Win.h"
 #include "texts/DefStrings.h"
+#include "texts/Languages.h"
 #include "uninstall/SelfDelete.h"
 #include "uninstall/UninstallRun.h"
 #include "wizard/CommandLine.h"
@@ -45,10 +46,12 @@ TStartup::~TStartup() = default;
 
 const TPvInstall &TStartup::Installer() const { return static_cast<const TPvInstall &>(*Data_); }
 
-std::optional<TStartProblem> TStartup::Load() {
+std::optional<TStartProblem> TStartup::Load(std::optional<std::uint16_t> language) {
   if (std::optional<TStartProblem> problem = LoadData())
     return problem;
   Loaded_ = true;
+  KeepLanguage(Data_->Translations,
+               ChooseLanguage(Data_->Translations, GetUserDefaultUILanguage(), language));
   // Checked before anything runs or is shown: a damaged file never touches the machine.
   return CheckDamage();
 }

@@ -42,8 +42,10 @@ public:
   bool Uninstalling() const { return Uninstalling_; }
   const std::string &ExecutablePath() const { return ExecutablePath_; }
 
-  // Loads the data and checks them: nothing when the program may go on, else why not.
-  std::optional<TStartProblem> Load();
+  // Loads the data and checks them: nothing when the program may go on, else why not. The
+  // translations kept are those of one language: `language` (from /LANG) when the data carry it,
+  // else the user's interface language, else the default.
+  std::optional<TStartProblem> Load(std::optional<std::uint16_t> language = std::nullopt);
   // The data of the mode: the package, or the uninstall data.
   TPvData &Data() const { return *Data_; }
   // The package; only when installing.

@@ -64,8 +64,11 @@ TEST_F(Build, SampleProductRoundTrips) {
   ASSERT_EQ(install->Execs.size(), 1u);
   EXPECT_TRUE(install->Execs[0]->UseExisting);
   EXPECT_EQ(install->Execs[0]->RunAt, 2);
-  EXPECT_EQ(install->Translations.Count(), 4);
+  // The default texts, then those of German, Russian and Chinese.
+  EXPECT_EQ(install->Translations.Count(), 16);
   EXPECT_EQ(install->GetText(33), u"Installation complete \u2013 Sample EA is ready");
+  EXPECT_EQ(install->Translations.Items(8).Language, 0x19);
+  EXPECT_EQ(install->Translations.Items(12).Language, 0x0804);
 
   const std::string folder = Dir_ / "x";
   const std::vector<std::string> written = ExtractInstaller(out, folder);

@@ -114,7 +114,7 @@ void FillWriter(const TManifest &m, TPackageWriter &w) {
     exec.Contents.Path = p.Source;
   }
   for (const TManifestTranslation &t : m.Translations)
-    w.Translations.push_back({t.Id, t.Text});
+    w.Translations.push_back({t.Id, t.Text, t.Language});
 }
 
 std::uint16_t VersionPart(std::int32_t value) {

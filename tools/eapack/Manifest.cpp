@@ -16,6 +16,7 @@
 #include "core/Ascii.h"
 #include "core/Streams.h"
 #include "package/PlaceholderNames.h"
+#include "texts/Languages.h"
 
 namespace eapack {
 
@@ -531,7 +532,8 @@ struct TTranslationSeen {
 };
 
 void AddTranslation(TChecker &check, std::map<std::int32_t, TTranslationSeen> &seen, TManifest &m,
-                    const std::string &file, std::uint32_t line, std::int32_t id, std::string text) {
+                    const std::string &file, std::uint32_t line, std::int32_t id, std::string text,
+                    std::uint16_t language = 0) {
   const auto [it, added] = seen.emplace(id, TTranslationSeen{file, line});
   if (!added) {
     check.AddIn(file, line,
@@ -544,11 +546,11 @@ void AddTranslation(TChecker &check, std::map<std::int32_t, TTranslationSeen> &s
     check.AddIn(file, line, problem);
     return;
   }
-  m.Translations.push_back({id, std::move(text)});
+  m.Translations.push_back({id, std::move(text), language});
 }
 
 void ReadTranslationFile(TChecker &check, std::map<std::int32_t, TTranslationSeen> &seen, TManifest &m,
-                         const std::string &path) {
+                         const std::string &path, std::uint16_t language = 0) {
   const std::string bytes = ReadWholeFile(path);
   std::size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   std::uint32_t line = 0;
@@ -576,35 +578,57 @@ void ReadTranslationFile(TChecker &check, std::map<std::int32_t, TTranslationSee
       check.AddIn(path, line, "expected a line of the form id=text, such as 1=Weiter");
       continue;
     }
-    AddTranslation(check, seen, m, path, line, *id, text.substr(equals + 1));
+    AddTranslation(check, seen, m, path, line, *id, text.substr(equals + 1), language);
   }
 }
 
-void ReadTranslations(TChecker &check, const toml::table &root, TManifest &m) {
-  const toml::table *translations = check.Table(root, "translations", "the manifest");
-  if (!translations)
-    return;
-  const std::string where = "[translations]";
-  check.CheckKeys(*translations, where, {"file", "texts"});
+// One language's texts: a translation file and/or inline texts, in the table `table` named `where`.
+void ReadTranslationTable(TChecker &check, const toml::table &table, const std::string &where, TManifest &m,
+                          std::uint16_t language) {
+  check.CheckKeys(table, where, {"file", "texts"});
   std::map<std::int32_t, TTranslationSeen> seen;
-  if (auto path = check.SourceFile(*translations, "file", where, false))
-    ReadTranslationFile(check, seen, m, *path);
-  const toml::table *texts = check.Table(*translations, "texts", where);
+  if (auto path = check.SourceFile(table, "file", where, false))
+    ReadTranslationFile(check, seen, m, *path, language);
+  const toml::table *texts = check.Table(table, "texts", where);
   if (!texts)
     return;
   for (auto &&[key, value] : *texts) {
     const std::uint32_t line = key.source().begin.line;
     const auto id = ParseInt32(std::string(key.str()));
     if (!id) {
-      check.Add(line, "the key " + Quote(std::string(key.str())) +
-                          " in [translations.texts] is not a text id (a number such as 1)");
+      check.Add(line, "the key " + Quote(std::string(key.str())) + " in " + where +
+                          ".texts is not a text id (a number such as 1)");
       continue;
     }
     if (!value.is_string()) {
       check.Add(line, "the translation of text id " + std::to_string(*id) + " must be a string");
       continue;
     }
-    AddTranslation(check, seen, m, check.File(), line, *id, value.as_string()->get());
+    AddTranslation(check, seen, m, check.File(), line, *id, value.as_string()->get(), language);
+  }
+}
+
+void ReadTranslations(TChecker &check, const toml::table &root, TManifest &m) {
+  if (const toml::table *translations = check.Table(root, "translations", "the manifest"))
+    ReadTranslationTable(check, *translations, "[translations]", m, 0);
+  const toml::table *languages = check.Table(root, "languages", "the manifest");
+  if (!languages)
+    return;
+  for (auto &&[key, value] : *languages) {
+    const std::string code(key.str());
+    const std::string where = "[languages." + code + "]";
+    const std::optional<std::uint16_t> language = LanguageOfCode(code);
+    if (!language) {
+      check.Add(key.source().begin.line, "the language code " + Quote(code) +
+                                             " is not one this installer knows (a code such as de, ru, "
+                                             "zh-CN)");
+      continue;
+    }
+    if (!value.is_table()) {
+      check.Add(key.source().begin.line, where + " must be a table");
+      continue;
+    }
+    ReadTranslationTable(check, *value.as_table(), where, m, *language);
   }
 }
 
@@ -626,8 +650,9 @@ TManifest LoadManifest(const std::string &path) {
     throw EManifestError({{path, e.source().begin.line, std::string(e.description())}});
   }
   TChecker check(path);
-  check.CheckKeys(root, "the manifest",
-                  {"product", "documents", "wizard", "file", "program", "translations", "build"});
+  check.CheckKeys(
+      root, "the manifest",
+      {"product", "documents", "wizard", "file", "program", "translations", "languages", "build"});
   ReadProduct(check, root, m);
   ReadDocuments(check, root, m);
   ReadWizard(check, root, m);

@@ -55,6 +55,7 @@ struct TManifestProgram {
 struct TManifestTranslation {
   std::int32_t Id = 0;
   std::string Text;
+  std::uint16_t Language = 0; // 0: the default language, [translations]; else one of [languages]
 };
 
 // The product fields hold the manifest's UTF-8 texts.

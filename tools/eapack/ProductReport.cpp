@@ -12,6 +12,7 @@
 #include "package/SubStreams.h"
 #include "package/TagStreams.h"
 #include "package/UninstallData.h"
+#include "texts/Languages.h"
 
 namespace eapack {
 
@@ -229,8 +230,9 @@ std::string TranslationsText(const TPvTrans &translations) {
   std::string out = "Translations: " + std::to_string(translations.Count()) + "\n";
   for (std::int32_t i = 0; i < translations.Count(); ++i) {
     const TPvTransItem &item = translations.Items(i);
-    out += "  " + (item.Id ? std::to_string(*item.Id) : std::string("(no id)")) + "=" +
-           SanitizeUtf8(item.Text) + "\n";
+    out += "  " + (item.Language ? "[" + CodeOfLanguage(item.Language) + "] " : std::string()) +
+           (item.Id ? std::to_string(*item.Id) : std::string("(no id)")) + "=" + SanitizeUtf8(item.Text) +
+           "\n";
   }
   return out;
 }
@@ -261,6 +263,8 @@ void TranslationsJson(TJsonWriter &j, const TPvTrans &translations) {
     else
       j.Null();
     j.Field("text", item.Text);
+    if (item.Language)
+      j.Field("language", CodeOfLanguage(item.Language));
     j.EndObject();
   }
   j.EndArray();

@@ -93,6 +93,30 @@ TEST_F(SilentRun, ATerminalFolderOutsideTheCodePageIsUsedUnderItsOwnNameOrRefuse
   }
 }
 
+TEST_F(SilentRun, TheTextsAreThoseOfLangOrOfTheUsersLanguageElseTheDefault) {
+  TTerminalFolder terminal("MT4 Languages");
+  TScratchFolder scratch("languages");
+  const std::pair<const char *, const char *> runs[] = {
+      {" /LANG=ru",
+       "\xD0\x93\xD0\xBE\xD1\x82\xD0\xBE\xD0\xB2\xD0\xBE. Sample EA \xD1\x83\xD1\x81\xD1\x82\xD0\xB0"
+       "\xD0\xBD\xD0\xBE\xD0\xB2\xD0\xBB\xD0\xB5\xD0\xBD."},
+      {" /lang=zh-cn",
+       "\xE5\xAE\x8C\xE6\x88\x90\xE3\x80\x82Sample EA \xE5\xB7\xB2\xE5\xAE\x89\xE8\xA3\x85\xE3\x80\x82"},
+      {" /LANG=fr", "Done. Sample EA is installed."}, // one it lacks: the default
+      {"", "Done. Sample EA is installed."},          // the test's Windows is English
+  };
+  for (const auto &[lang, done] : runs) {
+    const std::string log = scratch.Path() + "\\install.log";
+    ASSERT_EQ(
+        RunAndWait(SampleInstaller(), "/S /TERMINAL=\"" + terminal.Path() + "\" /LOG=\"" + log + "\"" + lang),
+        0)
+        << lang;
+    const std::vector<std::string> lines = LogLines(log);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), done), lines.end()) << lang; // each run over the last
+  }
+  EXPECT_EQ(RunAndWait(SampleInstaller(), "/S /LANG=xx"), 2) << "an unknown code is a wrong usage";
+}
+
 TEST_F(SilentRun, TheWizardLogsTheLinesItShowsAndTheSilentRunTheSameLines) {
   TTerminalFolder one("MT4 Log One"), two("MT4 Log Two");
   TScratchFolder scratch("logs");

@@ -290,7 +290,7 @@ TEST(ManifestDocumentation, ReadmeExampleIsAValidManifest) {
     LoadManifest(dir / "manifest.toml");
     ADD_FAILURE() << "the files it names do not exist here";
   } catch (const EManifestError &e) {
-    EXPECT_EQ(e.Problems().size(), 8u) << e.what();
+    EXPECT_EQ(e.Problems().size(), 9u) << e.what();
     for (const TProblem &p : e.Problems())
       EXPECT_NE(p.Message.find("does not exist"), std::string::npos) << FormatProblem(p);
   }

@@ -108,7 +108,7 @@ TEST(InspectSigners, ASignedInstallerNamesEverySignerAndSaysNothingIsVerified) {
 
   run = RunCommand({"inspect", "--json", dir / "signed.exe"});
   ASSERT_EQ(run.Status, kExitOk) << run.Err;
-  for (const std::string &part : std::vector<std::string>{
+  for (const std::string &expected : std::vector<std::string>{
            "\"version_resource\": {\n    \"file_version\": \"1.2.3.0\",\n    \"strings\": {\n"
            "      \"ProductName\": \"Alpha \xC3\xA9 EA\",\n      \"ProductVersion\": \"1.2.3\",\n"
            "      \"CompanyName\": \"Alpha Trading\",\n",
@@ -121,7 +121,7 @@ TEST(InspectSigners, ASignedInstallerNamesEverySignerAndSaysNothingIsVerified) {
            "\"\"\n  },\n"
            "  \"integrity\": {",
            "\"signature\": {\n    \"size\": " + tableSize + ",\n    \"entries\": 1\n  }\n}"})
-    EXPECT_NE(run.Out.find(part), std::string::npos) << part << "\n" << run.Out;
+    EXPECT_NE(run.Out.find(expected), std::string::npos) << expected << "\n" << run.Out;
 }
 
 TEST(InspectSigners, AnUnreadableSignatureIsReportedAndInspectGoesOn) {

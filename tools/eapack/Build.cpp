@@ -8,6 +8,7 @@
 #include "PeResources.h"
 #include "Signing.h"
 #include "ToolPlatform.h"
+#include "core/LittleEndian.h"
 #include "core/ScopeGuard.h"
 #include "core/Streams.h"
 #include "package/PvClasses.h"
@@ -37,11 +38,6 @@ std::string ReadDocument(const std::string &path) {
   return PrepareDocument(std::string(bytes.begin(), bytes.end()), nullptr).value_or("");
 }
 
-std::uint32_t Read32(const std::vector<std::uint8_t> &bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-         static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
-
 // Reads and prepares the stub; adds a problem and returns false when it cannot serve.
 bool LoadStub(const std::string &path, std::vector<std::uint8_t> &stub, std::vector<TProblem> &problems) {
   const TFileInfo info = GetFileInfo(path);
@@ -61,9 +57,9 @@ bool LoadStub(const std::string &path, std::vector<std::uint8_t> &stub, std::vec
     return false;
   }
   // An installer given as the stub would carry its old package along.
-  const std::uint32_t start = Read32(stub, static_cast<std::size_t>(kStartOffsetPosition));
+  const std::uint32_t start = Le32At(stub, static_cast<std::size_t>(kStartOffsetPosition));
   if (start > kStartOffsetPosition + 4 && start <= stub.size() - 4) {
-    const std::uint32_t magic = Read32(stub, start);
+    const std::uint32_t magic = Le32At(stub, start);
     if (magic == MagicOf("QXPK") || magic == MagicOf("QXRM")) {
       problems.push_back({path, 0, "this is an installer or uninstaller already, not a bare stub"});
       return false;
@@ -142,14 +138,6 @@ void AddIdentity(const TManifest &m, std::vector<std::uint8_t> &stub) {
     ReplaceIconGroup(tree, images);
   }
   WritePeResources(stub, tree);
-}
-
-std::string HexDigits(std::uint64_t value, int digits) {
-  static const char hex[] = "0123456789abcdef";
-  std::string out;
-  for (int i = digits - 1; i >= 0; --i)
-    out += hex[(value >> (4 * i)) & 15];
-  return out;
 }
 
 // The uninstaller program (the program part as the installer will hold it, normalized), signed by
@@ -288,14 +276,13 @@ TBuildPlan PrepareBuild(const TBuildOptions &options) {
 }
 
 void WriteBuild(TBuildPlan &plan) {
-  std::random_device device;
   if (!plan.SignCommand.empty())
-    plan.Writer.UninstallerPatch = SignedUninstallerPatch(plan, HexDigits(device(), 8));
+    plan.Writer.UninstallerPatch = SignedUninstallerPatch(plan, RandomSuffix());
   std::string temp;
   std::unique_ptr<TFileStream> file;
   for (int attempt = 0; !file; ++attempt) {
     // Named .exe for signing tools that go by the name.
-    temp = plan.OutputPath + ".tmp-" + HexDigits(device(), 8) + ".exe";
+    temp = plan.OutputPath + ".tmp-" + RandomSuffix() + ".exe";
     try {
       file = std::make_unique<TFileStream>(temp, TFileMode::CreateNew);
     } catch (const EFCreateError &) {

@@ -1,7 +1,5 @@
 #include "Signing.h"
 
-#include <random>
-
 #include "ToolPlatform.h"
 #include "core/ScopeGuard.h"
 
@@ -28,16 +26,6 @@ std::string ReplacePlaceholder(const std::string &command, const std::string &pl
     from = end;
   }
   return result + command.substr(from);
-}
-
-std::string RandomSuffix() {
-  static const char hex[] = "0123456789abcdef";
-  std::random_device device;
-  const std::uint32_t r = device();
-  std::string out;
-  for (int i = 7; i >= 0; --i)
-    out += hex[(r >> (4 * i)) & 15];
-  return out;
 }
 
 // The command's output for a message: without the blank end, indented.

@@ -1,6 +1,7 @@
 #include "ToolPlatform.h"
 
 #include <cstdio>
+#include <random>
 
 namespace eapack {
 
@@ -65,6 +66,15 @@ std::string FileNameOf(const std::string &path) {
   while (start > 0 && !IsSeparator(path[start - 1]))
     --start;
   return path.substr(start);
+}
+
+std::string RandomSuffix() {
+  static const char hex[] = "0123456789abcdef";
+  const std::uint32_t value = std::random_device()();
+  std::string out;
+  for (int shift = 28; shift >= 0; shift -= 4)
+    out += hex[(value >> shift) & 15];
+  return out;
 }
 
 std::string ReadCommandOutput(std::FILE *pipe) {

@@ -26,6 +26,8 @@ void CreateFolder(const std::string &path);
 bool DeleteOutputFile(const std::string &path);
 // Renames `from` to `to`, replacing `to` in one step. Raises EFCreateError.
 void RenameReplacing(const std::string &from, const std::string &to);
+// Eight random hexadecimal digits, for the names of temporary files.
+std::string RandomSuffix();
 // The full path of the running program; empty when it cannot be found.
 std::string ExecutablePath();
 

@@ -6,15 +6,13 @@
 #include "EapackFixture.h"
 #include "PeResources.h"
 #include "ProductReport.h"
+#include "SignedImages.h"
 #include "package/PackageWriter.h"
 #include "package/StubImage.h"
 #include "package/UninstallData.h"
 
 namespace eapack::test {
 namespace {
-
-// The security directory of a prepared PE32 stub.
-constexpr std::size_t kSecurity = kStubPeOffset + 4 + 20 + 96 + 4 * 8;
 
 // A stub as the build leaves it: prepared, with the vendor's version information, or with
 // `resource` as its version resource when given.
@@ -58,22 +56,8 @@ Bytes Uninstaller(const Bytes &stub) {
   return file.Data();
 }
 
-// Signed as the signing tools sign: zeros to an 8-byte boundary, one WIN_CERTIFICATE holding `der`,
-// the security directory pointed at it.
-Bytes Sign(Bytes built, const Bytes &der) {
-  built.resize((built.size() + 7) / 8 * 8, 0);
-  const auto table = static_cast<std::uint32_t>(built.size());
-  Bytes entry(8, 0);
-  entry.insert(entry.end(), der.begin(), der.end());
-  entry.resize((entry.size() + 7) / 8 * 8, 0);
-  Put32(entry, 0, static_cast<std::uint32_t>(entry.size()));
-  Put16(entry, 4, 0x0200);
-  Put16(entry, 6, 2);
-  built.insert(built.end(), entry.begin(), entry.end());
-  Put32(built, kSecurity, table);
-  Put32(built, kSecurity + 4, static_cast<std::uint32_t>(built.size() - table));
-  return built;
-}
+// Signed as the signing tools sign, with one WIN_CERTIFICATE holding `der`.
+Bytes Sign(const Bytes &built, const Bytes &der) { return SignImage(built, {CertificateEntry(der)}); }
 
 const char *const kVersionText = "Version resource: file version 1.2.3.0\n"
                                  "  ProductName: Alpha \xC3\xA9 EA\n"

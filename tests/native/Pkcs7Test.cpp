@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "Pkcs7.h"
+#include "SignedImages.h"
 #include "TestUtil.h"
-#include "core/LittleEndian.h"
 
 namespace eapack::test {
 namespace {
@@ -118,16 +118,9 @@ Bytes Nesting(const Bytes &signatures) {
   return Tlv(0xA1, Seq({Oid("1.3.6.1.4.1.311.2.4.1"), Tlv(0x31, signatures)}));
 }
 
-// A WIN_CERTIFICATE entry of `type` holding `certificate`, padded to 8 bytes.
+// A WIN_CERTIFICATE entry of `type` holding `certificate`, padded to 8 bytes that its length leaves out.
 Bytes Entry(const Bytes &certificate, std::uint16_t type = 2) {
-  const auto length = static_cast<std::uint32_t>(8 + certificate.size());
-  Bytes entry(8 + certificate.size(), 0);
-  PutLe32(entry, 0, length);
-  PutLe16(entry, 4, 0x0200);
-  PutLe16(entry, 6, type);
-  std::copy(certificate.begin(), certificate.end(), entry.begin() + 8);
-  entry.resize((entry.size() + 7) / 8 * 8, 0);
-  return entry;
+  return CertificateEntry(certificate, type, false);
 }
 
 TEST(Pkcs7, NamesTheSignersOfRealSignatures) {

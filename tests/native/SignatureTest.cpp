@@ -8,6 +8,7 @@
 
 #include "EapackFixture.h"
 #include "ProductReport.h"
+#include "SignedImages.h"
 #include "ToolPlatform.h"
 #include "package/PackageWriter.h"
 #include "package/Signature.h"
@@ -17,39 +18,15 @@ namespace eapack::test {
 namespace {
 
 constexpr std::size_t kLfanew = 0x3C;
-constexpr std::size_t kRevision2 = 0x0200;
-constexpr std::size_t kPkcsSignedData = 2;
 
 // The optional header of the image that PrepareStubImage leaves.
 constexpr std::size_t kOptional = kStubPeOffset + 4 + 20;
-constexpr std::size_t kPe32Security = kOptional + 96 + 4 * 8;
-
-void AlignWithZeros(Bytes &bytes) { bytes.resize((bytes.size() + 7) / 8 * 8, 0); }
+constexpr std::size_t kPe32Security = SecurityDirectoryAt();
 
 // A WIN_CERTIFICATE of this many bytes of certificate, its length leaving out the zeros that bring
 // the next entry to its boundary when `lengthPadded` is false.
 Bytes Certificate(std::size_t contents, bool lengthPadded = true, std::uint32_t seed = 1) {
-  Bytes entry(8, 0);
-  const Bytes body = RandomBytes(contents, seed);
-  entry.insert(entry.end(), body.begin(), body.end());
-  const std::size_t length = lengthPadded ? (entry.size() + 7) / 8 * 8 : entry.size();
-  AlignWithZeros(entry);
-  Put32(entry, 0, static_cast<std::uint32_t>(length));
-  Put16(entry, 4, kRevision2);
-  Put16(entry, 6, kPkcsSignedData);
-  return entry;
-}
-
-// Signs `built` as the signing tools do: zeros to an 8-byte boundary, the table, the security
-// directory pointed at it (at `security`, the entry's offset in the file).
-Bytes Sign(Bytes built, const std::vector<Bytes> &entries, std::size_t security = kPe32Security) {
-  AlignWithZeros(built);
-  const std::size_t table = built.size();
-  for (const Bytes &entry : entries)
-    built.insert(built.end(), entry.begin(), entry.end());
-  Put32(built, security, static_cast<std::uint32_t>(table));
-  Put32(built, security + 4, static_cast<std::uint32_t>(built.size() - table));
-  return built;
+  return CertificateEntry(RandomBytes(contents, seed), 2, lengthPadded);
 }
 
 // A stub with its PE headers at 256 and some package bytes after it, of which the integrity data
@@ -98,7 +75,7 @@ TEST(Signature, ATableAfterThePackageThatEndsTheFileIsASignature) {
       {"PE32+ headers", built64, {Certificate(1500)}, kOptional + 112 + 4 * 8},
   };
   for (const TCase &c : cases) {
-    Bytes file = Sign(c.Built, c.Entries, c.Security);
+    Bytes file = SignImage(c.Built, c.Entries, c.Security);
     file.resize(file.size() - c.ZerosCutOff);
     Put32(file, c.Security + 4, Get32(file, c.Security + 4) - static_cast<std::uint32_t>(c.ZerosCutOff));
     const auto recorded = static_cast<std::int64_t>(c.Built.size());
@@ -119,7 +96,7 @@ TEST(Signature, ATableAfterThePackageThatEndsTheFileIsASignature) {
 TEST(Signature, AnythingElseAfterThePackageIsDamage) {
   const Bytes built = Built(1001); // padded with 7 zeros to 1008 bytes after the stub
   const auto recorded = static_cast<std::int64_t>(built.size());
-  const Bytes good = Sign(built, {Certificate(1501, false), Certificate(600, true, 2)});
+  const Bytes good = SignImage(built, {Certificate(1501, false), Certificate(600, true, 2)});
   const std::size_t table = (built.size() + 7) / 8 * 8;
   const std::size_t second = table + Certificate(1501, false).size();
   const std::size_t pe = kStubPeOffset;
@@ -200,7 +177,7 @@ TEST(Signature, TheToolTakesASignedInstallerAsWhole) {
   PrepareStubImage(stub);
   TMemoryStream built;
   writer.WriteInstaller(stub, built);
-  const Bytes signedFile = Sign(built.Data(), {Certificate(2000)});
+  const Bytes signedFile = SignImage(built.Data(), {Certificate(2000)});
   const std::string tableSize = std::to_string(signedFile.size() - (built.Data().size() + 7) / 8 * 8);
   const std::string path = dir / "signed.exe";
   WriteFile(path, signedFile);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EapackFixture.h"
+#include "SignedImages.h"
 #include "core/LittleEndian.h"
 #include "core/Streams.h"
 #include "package/PvUninstall.h"
@@ -12,20 +13,14 @@
 namespace eapack::test {
 namespace {
 
-constexpr std::size_t kOptional = 0x80 + 4 + 20; // of MakePeImage's headers
-constexpr std::size_t kChecksumAt = kOptional + 64;
-constexpr std::size_t kSecurityAt = kOptional + 96 + 4 * 8;
+constexpr std::size_t kPeOffset = 0x80; // of MakePeImage's headers
 
 // What a signing tool does to a program: the PE checksum, zero padding to 8 bytes, a certificate
 // table at the end and the security directory pointing at it.
-Bytes Signed(Bytes program, std::size_t tableSize, std::uint32_t checksum) {
-  program.resize((program.size() + 7) / 8 * 8, 0);
-  PutLe32(program, kChecksumAt, checksum);
-  PutLe32(program, kSecurityAt, static_cast<std::uint32_t>(program.size()));
-  PutLe32(program, kSecurityAt + 4, static_cast<std::uint32_t>(tableSize));
-  const Bytes table = RandomBytes(tableSize, 3);
-  program.insert(program.end(), table.begin(), table.end());
-  return program;
+Bytes Signed(const Bytes &program, std::size_t tableSize, std::uint32_t checksum) {
+  Bytes result = SignImage(program, {RandomBytes(tableSize, 3)}, SecurityDirectoryAt(kPeOffset));
+  PutLe32(result, ChecksumAt(kPeOffset), checksum);
+  return result;
 }
 
 TEST(SignedUninstaller, TheInstallersProgramPartGivesBackTheSignedProgram) {

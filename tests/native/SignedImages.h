@@ -1,6 +1,7 @@
 #pragma once
 // Signatures laid out as the signing tools lay them out, without their cryptography: WIN_CERTIFICATE
 // entries, and a certificate table after an image that its PE security directory points at.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -19,8 +20,8 @@ constexpr std::size_t SecurityDirectoryAt(std::size_t peOffset = kStubPeOffset) 
 // A WIN_CERTIFICATE, revision 2.0, of `type` (2: PKCS#7 signed data) holding `body`, with zeros up to
 // an 8-byte boundary, which its length counts unless `lengthPadded` is false.
 inline Bytes CertificateEntry(const Bytes &body, std::uint16_t type = 2, bool lengthPadded = true) {
-  Bytes entry(8, 0);
-  entry.insert(entry.end(), body.begin(), body.end());
+  Bytes entry(8 + body.size(), 0);
+  std::copy(body.begin(), body.end(), entry.begin() + 8);
   const std::size_t length = lengthPadded ? (entry.size() + 7) / 8 * 8 : entry.size();
   entry.resize((entry.size() + 7) / 8 * 8, 0);
   Put32(entry, 0, static_cast<std::uint32_t>(length));

@@ -105,7 +105,7 @@ void RedirectRegistry(const std::string &dir) {
                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(k);
   };
-  const std::wstring root = AnsiToWide(dir);
+  const std::wstring root = Utf8ToWide(dir);
   const wchar_t *shell = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
   set(user, shell, L"Local AppData", root + L"\\LocalAppData");
   set(machine, shell, L"Common Programs", root + L"\\StartMenu");
@@ -180,13 +180,13 @@ int Alternate(const std::string &setup, const std::string &terminal, int rounds)
   double copy = 1e9, install = 1e9;
   for (int i = 0; i < rounds; ++i) {
     for (const std::string mode : {"copy", "install"}) {
-      DeleteTree(AnsiToWide(root));
+      DeleteTree(Utf8ToWide(root));
       const double s = Seconds(mode, setup, terminal);
       std::printf("%s %.4f\n", mode.c_str(), s);
       (mode == "copy" ? copy : install) = std::min(mode == "copy" ? copy : install, s);
     }
   }
-  DeleteTree(AnsiToWide(root));
+  DeleteTree(Utf8ToWide(root));
   std::printf("BEST copy %.4f install %.4f ratio %.2f\n", copy, install, install / copy);
   return 0;
 }

@@ -1,6 +1,6 @@
 // TFileStream on Windows, and the calls on a file handle that it shares with the platform's
 // TWinFile. The core layer sits below the platform layer, so this talks to the system directly;
-// paths are ANSI and reach the system through the wide functions.
+// paths are UTF-8 and reach the system through the wide functions.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -18,23 +18,29 @@ namespace {
 
 HANDLE H(void *handle) { return static_cast<HANDLE>(handle); }
 
-std::wstring Wide(const std::string &ansi) {
-  if (ansi.empty())
+std::wstring Wide(const std::string &utf8) {
+  if (utf8.empty())
     return {};
-  const int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), length);
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
   return wide;
 }
 
 // The system's message for the last error, without its line break.
 std::string Reason() {
   const DWORD code = GetLastError();
-  char *buffer = nullptr;
-  const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+  wchar_t *buffer = nullptr;
+  const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                           FORMAT_MESSAGE_IGNORE_INSERTS,
-                                      nullptr, code, 0, reinterpret_cast<char *>(&buffer), 0, nullptr);
-  std::string text = length ? std::string(buffer, length) : "System error " + std::to_string(code);
+                                      nullptr, code, 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
+  std::string text = "System error " + std::to_string(code);
+  if (length) {
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+    text.assign(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), text.data(), size, nullptr, nullptr);
+  }
   LocalFree(buffer);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
     text.pop_back();

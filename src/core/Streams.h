@@ -81,7 +81,7 @@ enum class TFileMode {
   CreateNew,     // fail if the file exists
 };
 
-// A file on disk. Paths are byte strings: UTF-8 natively, the ANSI code page on Windows.
+// A file on disk. Paths are UTF-8.
 class TFileStream : public TStream {
 public:
   TFileStream(const std::string &path, TFileMode mode);

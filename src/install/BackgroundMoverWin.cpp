@@ -10,7 +10,7 @@ namespace {
 // The path made full as the system makes it before it opens a file: separators, "." and ".."
 // resolved, trailing dots and blanks of names dropped. The path itself when that fails.
 std::wstring FullName(const std::string &path) {
-  const std::wstring wide = AnsiToWide(path);
+  const std::wstring wide = Utf8ToWide(path);
   std::wstring full(MAX_PATH, L'\0');
   for (;;) {
     const DWORD n = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);

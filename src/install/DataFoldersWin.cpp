@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "core/AnsiText.h"
 #include "core/Utf.h"
 #include "install/DataFolders.h"
 #include "install/SysFolders.h"
@@ -21,7 +22,7 @@ std::optional<std::u16string> ReadOrigin(const std::string &path) {
     TWinFile file(path, TFileAccess::Read, kShareAll, TFileCreation::OpenExisting);
     std::string bytes(static_cast<std::size_t>(kMaxOriginSize), '\0');
     bytes.resize(static_cast<std::size_t>(file.Read(bytes.data(), kMaxOriginSize)));
-    return DecodeOrigin(bytes, [](std::string_view ansi) { return Utf16Of(AnsiToWide(std::string(ansi))); });
+    return DecodeOrigin(bytes, [](std::string_view ansi) { return Utf16Of(Utf8ToWide(AnsiToUtf8(ansi))); });
   } catch (const EFileError &) {
     return std::nullopt; // missing, or held by someone who shares it with nobody
   }
@@ -34,14 +35,11 @@ std::vector<TDataFolder> ListDataFolders() {
   const std::string appData = GetSysFolder(sfAppData, false);
   if (appData.empty())
     return folders;
-  const std::string root = IncludeTrailingBackslash(appData, AnsiLeadBytes()) + kDataFoldersRoot;
-  std::vector<std::wstring> names = ListSubfolders(root); // hidden and system folders too
-  std::sort(names.begin(), names.end());                  // the file system's order is its own
-  for (const std::wstring &name : names) {
-    const std::optional<std::string> ansi = ExactAnsi(name);
-    if (!ansi)
-      continue;
-    const std::string folder = root + "\\" + *ansi;
+  const std::string root = IncludeTrailingBackslash(appData) + kDataFoldersRoot;
+  std::vector<std::string> names = ListSubfolders(root); // hidden and system folders too
+  std::sort(names.begin(), names.end());                 // the file system's order is its own
+  for (const std::string &name : names) {
+    const std::string folder = root + "\\" + name;
     if (std::optional<std::u16string> origin = ReadOrigin(folder + "\\" + kOriginFileName))
       folders.push_back({folder, std::move(*origin)});
   }
@@ -49,7 +47,7 @@ std::vector<TDataFolder> ListDataFolders() {
 }
 
 std::string DataFolderOf(const std::string &terminal, const std::vector<TDataFolder> &folders) {
-  const TDataFolder *found = FindDataFolder(folders, Utf16Of(AnsiToWide(terminal)));
+  const TDataFolder *found = FindDataFolder(folders, Utf16Of(Utf8ToWide(terminal)));
   return found ? found->Folder : terminal;
 }
 

@@ -11,8 +11,8 @@ namespace eapack {
 
 namespace {
 
-std::string LogLine(const TPvData &texts, std::int32_t id, const std::string &ansiPath) {
-  return Utf16ToUtf8(texts.GetTextFmt(id, Utf8FromAnsi(ansiPath)));
+std::string LogLine(const TPvData &texts, std::int32_t id, const std::string &path) {
+  return Utf16ToUtf8(texts.GetTextFmt(id, path));
 }
 
 // Writes the bytes as the whole new content of the file, replacing one of that name.

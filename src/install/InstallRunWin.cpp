@@ -25,14 +25,12 @@ namespace eapack {
 
 namespace {
 
-// Log lines are UTF-8; the package's paths and captions are ANSI.
-std::string LogLine(const TPvData &texts, std::int32_t id, const std::string &ansi = {}) {
-  return Utf16ToUtf8(texts.GetTextFmt(id, Utf8FromAnsi(ansi)));
+std::string LogLine(const TPvData &texts, std::int32_t id, const std::string &arg = {}) {
+  return Utf16ToUtf8(texts.GetTextFmt(id, arg));
 }
 
-std::string LogLine2(const TPvData &texts, std::int32_t id, const std::string &ansi1,
-                     const std::string &ansi2) {
-  return Utf16ToUtf8(texts.GetTextFmt2(id, Utf8FromAnsi(ansi1), Utf8FromAnsi(ansi2)));
+std::string LogLine2(const TPvData &texts, std::int32_t id, const std::string &a1, const std::string &a2) {
+  return Utf16ToUtf8(texts.GetTextFmt2(id, a1, a2));
 }
 
 // Deciphers the contents of one entry (the window at `offset` of `size` bytes) into the target.
@@ -186,7 +184,7 @@ void RunPrograms(const TPvInstall &install, TRunReport &report, TStream &package
     const TPvInstallExec &exec = *entry;
     if (exec.RunAt != moment)
       continue;
-    const std::string path = ExpandPlaceholders(exec.Target, table, AnsiLeadBytes());
+    const std::string path = ExpandPlaceholders(exec.Target, table);
     std::optional<TWinFile> held;
     if (!exec.UseExisting)
       ExtractProgram(install, package, exec, path, held,
@@ -270,7 +268,7 @@ void TInstallRun::InstallFiles(TStream &package, TPlaceholders &table) {
       for (const auto &entry : install.Files) {
         if (t > 0 && !TargetFollowsTerminal(entry->Target))
           continue; // written once, with the first terminal
-        const std::string path = ExpandPlaceholders(entry->Target, table, AnsiLeadBytes());
+        const std::string path = ExpandPlaceholders(entry->Target, table);
         AddRoot(TargetRoot(entry->Target, path, table));
         const std::string folder = ExtractFileDir(path);
         if (folder.empty())

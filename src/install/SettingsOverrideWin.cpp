@@ -5,7 +5,7 @@
 namespace eapack {
 
 std::string SettingsFilePath(const std::string &terminalFolder) {
-  return IncludeTrailingBackslash(terminalFolder, AnsiLeadBytes()) + "config\\experts.ini";
+  return IncludeTrailingBackslash(terminalFolder) + "config\\experts.ini";
 }
 
 void OverrideSettings(std::string &settingsOverride, const std::string &terminalFolder) {

@@ -104,7 +104,5 @@ void GetPlaceholders(TPlaceholders &table, const std::string &productName);
 // The product's program folder (kind 28 + "\" + name) and Start-menu folder (kind 38 + "\" + name).
 std::string ProgramFolder(const std::string &productName);
 std::string StartMenuFolder(const std::string &productName);
-// The lead bytes of the ANSI code page of this system.
-const TLeadBytes &AnsiLeadBytes();
 
 } // namespace eapack

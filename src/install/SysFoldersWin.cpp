@@ -25,14 +25,14 @@ std::string ReadFolderValue(TRegRoot root, const std::string &path, const std::s
 }
 
 std::string ExpandEnvironment(const std::string &text) {
-  const std::wstring wide = AnsiToWide(text);
+  const std::wstring wide = Utf8ToWide(text);
   std::vector<wchar_t> buffer(260);
   for (;;) {
     const DWORD n = ExpandEnvironmentStringsW(wide.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
     if (n == 0)
       return text;
     if (n <= buffer.size())
-      return AnsiPath(std::wstring(buffer.data())).value_or(WideToAnsi(std::wstring(buffer.data())));
+      return WideToUtf8(std::wstring(buffer.data()));
     buffer.resize(n);
   }
 }
@@ -45,7 +45,7 @@ template <class F> std::string SystemPath(F call) {
     if (n == 0)
       return "";
     if (n < buffer.size())
-      return AnsiPath(std::wstring(buffer.data(), n)).value_or(WideToAnsi(std::wstring(buffer.data(), n)));
+      return WideToUtf8(std::wstring(buffer.data(), n));
     buffer.resize(n + 1);
   }
 }
@@ -64,7 +64,7 @@ std::string BootFolder() {
   std::string value;
   if (const auto key = TRegKey::Open(TRegRoot::LocalMachine, kSetupKey, TRegAccess::Read))
     value = key->ReadString("BootDir").value_or("");
-  return BootFolderFromValue(value, AnsiLeadBytes());
+  return BootFolderFromValue(value);
 }
 
 std::string LookUp(TSysFolderKind kind) {
@@ -96,19 +96,9 @@ std::string LookUp(TSysFolderKind kind) {
 
 } // namespace
 
-const TLeadBytes &AnsiLeadBytes() {
-  static const TLeadBytes table = [] {
-    TLeadBytes lead;
-    for (unsigned b = 0x80; b < 256; ++b)
-      lead[b] = IsDBCSLeadByte(static_cast<BYTE>(b)) != 0;
-    return lead;
-  }();
-  return table;
-}
-
 std::string GetSysFolder(TSysFolderKind kind, bool trailingDelimiter) {
   const std::string folder = LookUp(kind);
-  return trailingDelimiter ? IncludeTrailingBackslash(folder, AnsiLeadBytes()) : folder;
+  return trailingDelimiter ? IncludeTrailingBackslash(folder) : folder;
 }
 
 std::string VirtualStorePath(const std::string &path) {

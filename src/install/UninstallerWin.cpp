@@ -105,7 +105,7 @@ void WriteSignedUninstaller(const TPvInstall &install, const std::vector<TInstal
 } // namespace
 
 bool RegisterUninstaller(const std::string &productName, const std::string &executablePath) {
-  const auto keyPath = UninstallKeyPath(productName, AnsiLeadBytes());
+  const auto keyPath = UninstallKeyPath(productName);
   if (!keyPath)
     return false;
   TRegKey key = TRegKey::Create(TRegRoot::LocalMachine, *keyPath, TRegAccess::ReadWrite);

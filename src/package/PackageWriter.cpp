@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/AnsiText.h"
 #include "package/EncDec.h"
 #include "package/PvClasses.h"
 #include "package/SubStreams.h"
@@ -90,6 +91,17 @@ std::vector<TChecksum> TPackageWriter::ContentChecksums(const std::vector<std::i
   return sums;
 }
 
+bool TPackageWriter::NeedsUtf8() const {
+  bool needs = ProductNeedsUtf8(*this);
+  for (const std::string *document : {&LicenseText, &InfoText, &NewsText})
+    needs = needs || (!IsAscii(*document) && !IsRichText(*document));
+  for (const TPackageFile &file : Files)
+    needs = needs || !IsAscii(file.Target) || !IsAscii(file.Shortcut);
+  for (const TPackageExec &exec : Execs)
+    needs = needs || !IsAscii(exec.Target) || !IsAscii(exec.Caption) || !IsAscii(exec.Parameters);
+  return needs;
+}
+
 std::vector<std::uint8_t> TPackageWriter::FieldList(std::int64_t contentsStart,
                                                     const std::vector<std::int64_t> &sizes,
                                                     const std::vector<TChecksum> *checksums,
@@ -97,6 +109,7 @@ std::vector<std::uint8_t> TPackageWriter::FieldList(std::int64_t contentsStart,
   TMemoryStream out;
   TTagStreamAdapter tags(out);
   tags.WriteMagic(kPackageMagic);
+  WriteCodePage(tags, NeedsUtf8());
   WriteProductFields(tags, *this);
   tags.WriteString(kTagLicenseText, ScrambleText(LicenseText));
   tags.WriteString(kTagInfoText, ScrambleText(InfoText));

@@ -22,7 +22,8 @@ struct TPackageSource {
   std::vector<std::uint8_t> Bytes;
 };
 
-// Strings are bytes as the package stores them (the ANSI code page); times are Windows FILETIMEs.
+// Strings are UTF-8: stored as they are, marked as UTF-8 when one is not ASCII (kTagCodePage); times
+// are Windows FILETIMEs.
 struct TPackageFile {
   std::string Target;
   std::uint64_t Created = 0;
@@ -81,6 +82,8 @@ public:
   void WriteInstaller(const std::vector<std::uint8_t> &stub, TStream &target) const;
 
 private:
+  // Some string is not ASCII: all are stored as UTF-8 and marked so.
+  bool NeedsUtf8() const;
   std::vector<std::int64_t> ContentSizes() const;
   // The checksums of the plain contents, files first, then programs (nothing stored: no bytes).
   std::vector<TChecksum> ContentChecksums(const std::vector<std::int64_t> &sizes) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/AnsiText.h"
 #include "core/Exceptions.h"
 #include "package/EncDec.h"
 #include "package/FieldReaders.h"
@@ -15,6 +16,7 @@ namespace eapack {
 void TPvData::Clear() {
   Banner.Clear();
   Translations.Clear();
+  StoredUtf8 = false;
   static_cast<TPvProduct &>(*this) = TPvProduct{};
 }
 
@@ -151,7 +153,31 @@ void ReadFileKey(TTagStreamAdapter &adapter, TCipherKey &fileKey) {
   std::copy_n(key.begin(), used, fileKey.begin());
 }
 
+// The strings that kTagCodePage covers, each once; `document` for the documents' texts.
+template <class Install, class F> void ForEachString(Install &install, F f) {
+  f(install.LicenseText, true);
+  f(install.InfoText, true);
+  f(install.NewsText, true);
+  for (auto &file : install.Files) {
+    f(file->Target, false);
+    f(file->Shortcut, false);
+  }
+  for (auto &exec : install.Execs) {
+    f(exec->Target, false);
+    f(exec->Caption, false);
+    f(exec->Parameters, false);
+  }
+}
+
 } // namespace
+
+bool TPvInstall::NeedsUtf8() const {
+  bool needs = ProductNeedsUtf8(*this);
+  ForEachString(*this, [&needs](const std::string &text, bool document) {
+    needs = needs || (!IsAscii(text) && !(document && IsRichText(text)));
+  });
+  return needs;
+}
 
 void TPvInstall::LoadFromStream(TStream &stream) {
   Clear();
@@ -168,6 +194,9 @@ void TPvInstall::LoadFromStream(TStream &stream) {
     if (ReadProductField(adapter, *this))
       continue;
     switch (adapter.Tag()) {
+    case kTagCodePage:
+      StoredUtf8 = adapter.ReadInteger() == kCodePageUtf8;
+      break;
     case kTagIntegrity:
       ReadIntegrity(adapter, Integrity.emplace(), packageStart);
       break;
@@ -206,6 +235,13 @@ void TPvInstall::LoadFromStream(TStream &stream) {
     }
   }
   Incomplete = !adapter.EndMarkerRead();
+  if (!StoredUtf8) {
+    ProductTextsFromAnsi(*this);
+    ForEachString(*this, [](std::string &text, bool document) {
+      if (!(document && IsRichText(text)))
+        text = AnsiToUtf8(text);
+    });
+  }
   if (Integrity && !Incomplete)
     ChecksumStoredContents(stream, *Integrity);
 }

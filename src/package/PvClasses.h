@@ -149,6 +149,9 @@ public:
   std::string FileName;
   TJpegPicture Banner;
   TPvTrans Translations;
+  // The data named UTF-8 as the code page of their strings (kTagCodePage); those without it were
+  // converted from the ANSI code page as they were read.
+  bool StoredUtf8 = false;
 };
 
 // The installer's data object: the package.
@@ -160,6 +163,10 @@ public:
   void Clear() override;
   // The package reader.
   void LoadFromStream(TStream &stream) override;
+  // False when every string that the package keeps in the code page of kTagCodePage is ASCII:
+  // the product's texts, the targets, shortcuts and programs' texts, and the documents other
+  // than RTF. The settings record is bytes of its own.
+  bool NeedsUtf8() const;
 
   TPvInstallFile &AddFile();
   TPvInstallExec &AddExec();

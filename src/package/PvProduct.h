@@ -24,8 +24,18 @@ enum : std::int32_t {
   kTagContactEmail = 11,
 };
 
-// Strings are bytes in the ANSI code page in the installer; the tool holds them in UTF-8 until it
-// writes them.
+// The package and the uninstall data keep their strings (all but the translations, which are UTF-8
+// anyway) in the ANSI code page of the system that reads them, unless this integer field, written
+// first after the magic, names UTF-8. Data whose strings are all ASCII never carry it and stay byte
+// for byte what they were before it existed; readers that do not know it skip it. Once read, the
+// programs hold every string in UTF-8.
+constexpr std::int32_t kTagCodePage = 29;
+constexpr std::int32_t kCodePageUtf8 = 65001;
+
+// A document's text in RTF: bytes that the rich-text reader decodes itself, in neither code page.
+inline bool IsRichText(const std::string &text) { return text.starts_with("{\\rtf"); }
+
+// Strings in UTF-8 (see kTagCodePage).
 struct TPvProduct {
   std::string ProductName;
   std::int32_t VersionMajor = 1;
@@ -68,5 +78,12 @@ inline constexpr std::array<TPvProductField, 10> kProductFields = {{
 bool ReadProductField(TTagStreamAdapter &adapter, TPvProduct &product);
 // Writes every product field in table order, texts scrambled.
 void WriteProductFields(TTagStreamAdapter &adapter, const TPvProduct &product);
+
+// False when every text of the product is ASCII.
+bool ProductNeedsUtf8(const TPvProduct &product);
+// Converts every text of the product from the ANSI code page (AnsiToUtf8).
+void ProductTextsFromAnsi(TPvProduct &product);
+// Writes the field that marks the data's strings as UTF-8, when `utf8`.
+void WriteCodePage(TTagStreamAdapter &adapter, bool utf8);
 
 } // namespace eapack

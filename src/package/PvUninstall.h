@@ -17,7 +17,7 @@ public:
   // Reads the uninstall data of a data file, or those appended to a program (see SeekAppendedData).
   void LoadFromStream(TStream &stream) override;
 
-  // Paths in the ANSI code page, in the order the installation made them.
+  // Paths, in the order the installation made them.
   std::vector<std::string> FilesToRemove;
   std::vector<std::string> FoldersToRemove;
   // From the integrity group of data that have one: the folders the installation wrote below, and

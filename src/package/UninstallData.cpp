@@ -1,5 +1,6 @@
 #include "package/UninstallData.h"
 
+#include "core/AnsiText.h"
 #include "core/Exceptions.h"
 #include "core/LittleEndian.h"
 #include "package/Checksum.h"
@@ -15,6 +16,12 @@ void WriteUninstallData(const TPvData &product, const std::vector<TInstalledItem
   const std::int64_t start = stream.GetPosition();
   TTagStreamAdapter adapter(stream);
   adapter.WriteMagic(kUninstallMagic);
+  bool utf8 = ProductNeedsUtf8(product);
+  for (const TInstalledItem &item : items)
+    utf8 = utf8 || !IsAscii(item.Path);
+  for (const std::string &root : roots)
+    utf8 = utf8 || !IsAscii(root);
+  WriteCodePage(adapter, utf8);
   WriteProductFields(adapter, product);
   if (!product.Banner.Empty()) {
     // The banner came from a package, whose lengths are 32-bit.
@@ -134,6 +141,9 @@ void ReadUninstallData(TPvUninstall &uninstall, TStream &stream) {
     if (ReadProductField(adapter, uninstall))
       continue;
     switch (adapter.Tag()) {
+    case kTagCodePage:
+      uninstall.StoredUtf8 = adapter.ReadInteger() == kCodePageUtf8;
+      break;
     case kUnTagBanner:
       ReadBanner(adapter, uninstall.Banner, "uninstall data");
       break;
@@ -160,6 +170,12 @@ void ReadUninstallData(TPvUninstall &uninstall, TStream &stream) {
     default:
       adapter.SkipValue();
     }
+  }
+  if (!uninstall.StoredUtf8) {
+    ProductTextsFromAnsi(uninstall);
+    for (auto *paths : {&uninstall.FilesToRemove, &uninstall.FoldersToRemove, &uninstall.Roots})
+      for (std::string &path : *paths)
+        path = AnsiToUtf8(path);
   }
 }
 

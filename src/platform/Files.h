@@ -1,6 +1,5 @@
 #pragma once
-// Files and folders. Paths are bytes in the ANSI code page and reach the system through its wide
-// functions.
+// Files and folders. Paths are UTF-8 and reach the system through its wide functions.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -73,9 +72,8 @@ constexpr std::uint32_t kAttributeDirectory = 0x10;
 
 // The names of the folders directly in `folder` (no trailing backslash), "." and ".." left out, in
 // the file system's order; those with any of the attributes `passOver` (kAttribute*) are passed
-// over. Wide, so that a name the ANSI code page cannot hold comes as it is. None when the folder
-// does not exist or cannot be read.
-std::vector<std::wstring> ListSubfolders(const std::string &folder, std::uint32_t passOver = 0);
+// over. None when the folder does not exist or cannot be read.
+std::vector<std::string> ListSubfolders(const std::string &folder, std::uint32_t passOver = 0);
 
 // Creates the folder and every missing parent. Raises EFileError when a folder cannot be made,
 // also for an empty path.
@@ -100,8 +98,7 @@ void SetFileTimes(const std::string &path, std::uint64_t created, std::uint64_t 
                   std::uint64_t modified);
 
 // The folder part of a path without its trailing backslash ("C:\" for a file in the root), and the
-// name part. Backslash, slash and the drive colon separate; split by characters of the ANSI code
-// page, so that a double-byte character whose second byte is a backslash stays whole.
+// name part. Backslash, slash and the drive colon separate.
 std::string ExtractFileDir(const std::string &path);
 std::string ExtractFileName(const std::string &path);
 

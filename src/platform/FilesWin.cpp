@@ -82,7 +82,7 @@ TWinFile::TWinFile(const std::string &path, TFileAccess access, unsigned share, 
   const DWORD disposition = creation == TFileCreation::OpenExisting   ? OPEN_EXISTING
                             : creation == TFileCreation::CreateAlways ? CREATE_ALWAYS
                                                                       : CREATE_NEW;
-  Handle_.Reset(CreateFileW(AnsiToWide(path).c_str(), desired, shareMode, nullptr, disposition,
+  Handle_.Reset(CreateFileW(Utf8ToWide(path).c_str(), desired, shareMode, nullptr, disposition,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!Handle_) {
     const DWORD error = GetLastError();
@@ -139,7 +139,7 @@ std::uint32_t TWinFile::VolumeSerial() const {
 // --- files and folders ---
 
 std::optional<std::uint32_t> FileAttributes(const std::string &path) {
-  const DWORD attributes = GetFileAttributesW(AnsiToWide(path).c_str());
+  const DWORD attributes = GetFileAttributesW(Utf8ToWide(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES)
     return std::nullopt;
   return attributes;
@@ -155,10 +155,10 @@ bool DirectoryExists(const std::string &path) {
   return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::vector<std::wstring> ListSubfolders(const std::string &folder, std::uint32_t passOver) {
-  std::vector<std::wstring> names;
+std::vector<std::string> ListSubfolders(const std::string &folder, std::uint32_t passOver) {
+  std::vector<std::string> names;
   WIN32_FIND_DATAW entry;
-  TFindHandle find(FindFirstFileExW(AnsiToWide(folder + "\\*").c_str(), FindExInfoBasic, &entry,
+  TFindHandle find(FindFirstFileExW(Utf8ToWide(folder + "\\*").c_str(), FindExInfoBasic, &entry,
                                     FindExSearchLimitToDirectories, nullptr, 0));
   if (!find)
     return names;
@@ -166,13 +166,13 @@ std::vector<std::wstring> ListSubfolders(const std::string &folder, std::uint32_
     const std::wstring name = entry.cFileName;
     if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(entry.dwFileAttributes & passOver) &&
         name != L"." && name != L"..")
-      names.push_back(name);
+      names.push_back(WideToUtf8(name));
   } while (FindNextFileW(find.Raw(), &entry));
   return names;
 }
 
 void ForceDirectories(const std::string &path) {
-  std::wstring dir = WithoutTrailingSeparators(AnsiToWide(path));
+  std::wstring dir = WithoutTrailingSeparators(Utf8ToWide(path));
   if (dir.empty())
     throw EFileError("Cannot create a folder for the empty path", ERROR_BAD_PATHNAME);
   // Walk up to the first folder that exists, then create downwards.
@@ -188,13 +188,13 @@ void ForceDirectories(const std::string &path) {
     if (!CreateDirectoryW(it->c_str(), nullptr)) {
       const DWORD error = GetLastError();
       if (!WideDirectoryExists(*it))
-        throw EFileError("Cannot create folder " + Quoted(WideToAnsi(*it)), error);
+        throw EFileError("Cannot create folder " + Quoted(WideToUtf8(*it)), error);
     }
   }
 }
 
 bool ClearReadOnly(const std::string &path) {
-  const std::wstring wide = AnsiToWide(path);
+  const std::wstring wide = Utf8ToWide(path);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY))
     return true;
@@ -202,7 +202,7 @@ bool ClearReadOnly(const std::string &path) {
 }
 
 bool RemoveFile(const std::string &path, unsigned long *error) {
-  if (DeleteFileW(AnsiToWide(path).c_str()))
+  if (DeleteFileW(Utf8ToWide(path).c_str()))
     return true;
   if (error)
     *error = GetLastError();
@@ -240,7 +240,7 @@ DWORD ReplaceRefusal(const std::wstring &target) {
 } // namespace
 
 bool TWinFile::MoveOver(const std::string &to, unsigned long *error) {
-  const std::wstring target = AnsiToWide(to);
+  const std::wstring target = Utf8ToWide(to);
   // Nothing there, as in a first installation: one call.
   if (RenameHandle(Handle_.Raw(), target, false))
     return true;
@@ -256,8 +256,8 @@ bool TWinFile::MoveOver(const std::string &to, unsigned long *error) {
 }
 
 bool ReplaceWithFile(const std::string &from, const std::string &to, unsigned long *error) {
-  const std::wstring source = AnsiToWide(from);
-  const std::wstring target = AnsiToWide(to);
+  const std::wstring source = Utf8ToWide(from);
+  const std::wstring target = Utf8ToWide(to);
   if (MoveFileExW(source.c_str(), target.c_str(), 0))
     return true;
   DWORD code = GetLastError();
@@ -272,14 +272,14 @@ bool ReplaceWithFile(const std::string &from, const std::string &to, unsigned lo
 }
 
 bool RenameFile(const std::string &from, const std::string &to) {
-  return MoveFileExW(AnsiToWide(from).c_str(), AnsiToWide(to).c_str(), 0) != 0;
+  return MoveFileExW(Utf8ToWide(from).c_str(), Utf8ToWide(to).c_str(), 0) != 0;
 }
 
-bool RemoveFolder(const std::string &path) { return RemoveDirectoryW(AnsiToWide(path).c_str()) != 0; }
+bool RemoveFolder(const std::string &path) { return RemoveDirectoryW(Utf8ToWide(path).c_str()) != 0; }
 
 std::optional<std::uint64_t> ListedLastWriteTime(const std::string &path) {
   WIN32_FIND_DATAW data;
-  TFindHandle find(FindFirstFileW(AnsiToWide(path).c_str(), &data));
+  TFindHandle find(FindFirstFileW(Utf8ToWide(path).c_str(), &data));
   if (!find)
     return std::nullopt;
   return FromFileTime(data.ftLastWriteTime);
@@ -287,7 +287,7 @@ std::optional<std::uint64_t> ListedLastWriteTime(const std::string &path) {
 
 void SetFileTimes(const std::string &path, std::uint64_t created, std::uint64_t accessed,
                   std::uint64_t modified) {
-  TFileHandle file(CreateFileW(AnsiToWide(path).c_str(), FILE_WRITE_ATTRIBUTES,
+  TFileHandle file(CreateFileW(Utf8ToWide(path).c_str(), FILE_WRITE_ATTRIBUTES,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file)
@@ -297,11 +297,11 @@ void SetFileTimes(const std::string &path, std::uint64_t created, std::uint64_t 
     throw EFileError("Cannot set the times of file " + Quoted(path), GetLastError());
 }
 
-std::string ExtractFileDir(const std::string &path) { return WideToAnsi(FolderOf(AnsiToWide(path))); }
+std::string ExtractFileDir(const std::string &path) { return WideToUtf8(FolderOf(Utf8ToWide(path))); }
 
 std::string ExtractFileName(const std::string &path) {
-  const std::wstring wide = AnsiToWide(path);
-  return WideToAnsi(wide.substr(NameStart(wide)));
+  const std::wstring wide = Utf8ToWide(path);
+  return WideToUtf8(wide.substr(NameStart(wide)));
 }
 
 } // namespace eapack

@@ -24,7 +24,7 @@ bool RestrictDllSearchToSystem() {
 }
 
 TSystemLibrary::TSystemLibrary(const std::string &name)
-    : Module_(LoadLibraryExW(AnsiToWide(name).c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
+    : Module_(LoadLibraryExW(Utf8ToWide(name).c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) {
   if (!Module_)
     throw EOSError("Cannot load " + Quoted(name) + " from the system folder", GetLastError());
 }

@@ -16,7 +16,7 @@ class TEnvironmentOverride {
 public:
   explicit TEnvironmentOverride(const std::vector<std::pair<std::string, std::string>> &variables) {
     for (const auto &[name, value] : variables) {
-      const std::wstring wideName = AnsiToWide(name);
+      const std::wstring wideName = Utf8ToWide(name);
       std::optional<std::wstring> old;
       const DWORD length = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
       if (length > 0) {
@@ -26,7 +26,7 @@ public:
         old = buffer;
       }
       Saved_.emplace_back(wideName, old);
-      SetEnvironmentVariableW(wideName.c_str(), AnsiToWide(value).c_str());
+      SetEnvironmentVariableW(wideName.c_str(), Utf8ToWide(value).c_str());
     }
   }
   TEnvironmentOverride(const TEnvironmentOverride &) = delete;
@@ -45,11 +45,11 @@ private:
 std::optional<TProcess> TProcess::Start(const std::string &application, const std::string &commandLine,
                                         const std::string &currentFolder, const TStartOptions &options,
                                         unsigned long *error) {
-  const std::wstring app = AnsiToWide(application);
-  const std::wstring line = AnsiToWide(commandLine);
+  const std::wstring app = Utf8ToWide(application);
+  const std::wstring line = Utf8ToWide(commandLine);
   std::vector<wchar_t> lineBuffer(line.begin(), line.end()); // CreateProcessW may write into it
   lineBuffer.push_back(L'\0');
-  const std::wstring folder = AnsiToWide(currentFolder);
+  const std::wstring folder = Utf8ToWide(currentFolder);
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   if (options.Hidden) {

@@ -28,7 +28,7 @@ std::string RootName(TRegRoot root) {
 
 std::optional<TRegKey> TRegKey::Open(TRegRoot root, const std::string &path, TRegAccess access) {
   HKEY key = nullptr;
-  const LSTATUS status = RegOpenKeyExW(RootKey(root), AnsiToWide(path).c_str(), 0, Sam(access), &key);
+  const LSTATUS status = RegOpenKeyExW(RootKey(root), Utf8ToWide(path).c_str(), 0, Sam(access), &key);
   if (status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND)
     return std::nullopt;
   if (status != ERROR_SUCCESS)
@@ -39,7 +39,7 @@ std::optional<TRegKey> TRegKey::Open(TRegRoot root, const std::string &path, TRe
 
 TRegKey TRegKey::Create(TRegRoot root, const std::string &path, TRegAccess access) {
   HKEY key = nullptr;
-  const LSTATUS status = RegCreateKeyExW(RootKey(root), AnsiToWide(path).c_str(), 0, nullptr,
+  const LSTATUS status = RegCreateKeyExW(RootKey(root), Utf8ToWide(path).c_str(), 0, nullptr,
                                          REG_OPTION_NON_VOLATILE, Sam(access), nullptr, &key, nullptr);
   if (status != ERROR_SUCCESS)
     throw ERegistryError("Cannot create registry key " + Quoted(FullName(root, path)),
@@ -48,7 +48,7 @@ TRegKey TRegKey::Create(TRegRoot root, const std::string &path, TRegAccess acces
 }
 
 std::optional<std::string> TRegKey::ReadString(const std::string &name) const {
-  const std::wstring wideName = AnsiToWide(name);
+  const std::wstring wideName = Utf8ToWide(name);
   std::vector<wchar_t> buffer(256);
   for (;;) {
     DWORD type = 0;
@@ -71,13 +71,13 @@ std::optional<std::string> TRegKey::ReadString(const std::string &name) const {
     std::wstring text(buffer.data(), bytes / sizeof(wchar_t));
     if (const auto zero = text.find(L'\0'); zero != std::wstring::npos)
       text.resize(zero);
-    return WideToAnsi(text);
+    return WideToUtf8(text);
   }
 }
 
 void TRegKey::WriteString(const std::string &name, const std::string &value) {
-  const std::wstring wide = AnsiToWide(value);
-  const LSTATUS status = RegSetValueExW(Key_.Raw(), AnsiToWide(name).c_str(), 0, REG_SZ,
+  const std::wstring wide = Utf8ToWide(value);
+  const LSTATUS status = RegSetValueExW(Key_.Raw(), Utf8ToWide(name).c_str(), 0, REG_SZ,
                                         reinterpret_cast<const BYTE *>(wide.c_str()),
                                         static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
   if (status != ERROR_SUCCESS)
@@ -86,7 +86,7 @@ void TRegKey::WriteString(const std::string &name, const std::string &value) {
 }
 
 bool TRegKey::DeleteValue(const std::string &name) {
-  const LSTATUS status = RegDeleteValueW(Key_.Raw(), AnsiToWide(name).c_str());
+  const LSTATUS status = RegDeleteValueW(Key_.Raw(), Utf8ToWide(name).c_str());
   if (status == ERROR_FILE_NOT_FOUND)
     return false;
   if (status != ERROR_SUCCESS)
@@ -99,7 +99,7 @@ bool DeleteKeyTree(TRegRoot root, const std::string &path) {
   // An empty path would name the root itself.
   if (path.find_first_not_of('\\') == std::string::npos)
     throw ERegistryError("Refusing to delete the registry root " + RootName(root), ERROR_INVALID_PARAMETER);
-  const std::wstring widePath = AnsiToWide(path);
+  const std::wstring widePath = Utf8ToWide(path);
   TRegKeyHandle key;
   LSTATUS status = RegOpenKeyExW(
       RootKey(root), widePath.c_str(), 0,

@@ -26,7 +26,7 @@ std::string TimeStamp() {
 class TAdminOnlySecurity {
 public:
   TAdminOnlySecurity() {
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(AnsiToWide(kBatchFolderSecurity).c_str(),
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(Utf8ToWide(kBatchFolderSecurity).c_str(),
                                                               SDDL_REVISION_1, &Descriptor_, nullptr))
       Descriptor_ = nullptr;
     Attributes_.nLength = sizeof Attributes_;
@@ -54,7 +54,7 @@ std::string CreateOwnFolder(const std::string &parent, const std::string &stamp,
                             TAdminOnlySecurity &security) {
   for (int n = 0; n < 100; ++n) {
     const std::string path = parent + stamp + (n ? "-" + std::to_string(n) : "");
-    if (CreateDirectoryW(AnsiToWide(path).c_str(), security.Attributes()))
+    if (CreateDirectoryW(Utf8ToWide(path).c_str(), security.Attributes()))
       return path;
     if (GetLastError() != ERROR_ALREADY_EXISTS)
       return {};
@@ -88,7 +88,7 @@ bool ScheduleSelfDelete(const std::string &filePath, bool removeFolder) {
     batch.FilePath = filePath;
     const std::string fileFolder = ExtractFileDir(filePath);
     if (removeFolder && !fileFolder.empty())
-      batch.FolderPath = IncludeTrailingBackslash(fileFolder, AnsiLeadBytes());
+      batch.FolderPath = IncludeTrailingBackslash(fileFolder);
     batch.BatchPath = batchPath;
     batch.BatchFolder = folder;
     batch.SystemFolder = system;

@@ -15,8 +15,8 @@ namespace eapack {
 namespace {
 
 // A progress line: the text of the id with %1 filled by an ANSI path, as UTF-8.
-std::string LogLine(const TPvData &texts, std::int32_t id, const std::string &ansiPath = {}) {
-  return Utf16ToUtf8(texts.GetTextFmt(id, Utf8FromAnsi(ansiPath)));
+std::string LogLine(const TPvData &texts, std::int32_t id, const std::string &path = {}) {
+  return Utf16ToUtf8(texts.GetTextFmt(id, path));
 }
 
 } // namespace
@@ -53,7 +53,7 @@ void TUninstallRun::Execute() {
   report.Progress(LogLine(u, txtLogUnregister), 1);
   // Without a usable product name the key would be the list of installed programs itself, or
   // another program's entry: nothing is deleted then.
-  if (const auto key = UninstallKeyPath(u.ProductName, AnsiLeadBytes())) {
+  if (const auto key = UninstallKeyPath(u.ProductName)) {
     try {
       DeleteKeyTree(TRegRoot::LocalMachine, *key);
     } catch (const ERegistryError &e) {

@@ -23,8 +23,7 @@ namespace eapack {
 
 namespace {
 
-// The package's strings are ANSI.
-std::u16string U16(const std::string &ansi) { return Utf16(AnsiToWide(ansi)); }
+std::u16string U16(const std::string &utf8) { return Utf16(Utf8ToWide(utf8)); }
 
 void ShellOpen(const std::wstring &target) {
   ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
@@ -39,7 +38,7 @@ std::vector<std::wstring> RunnableTerminals(const std::vector<std::string> &fold
   std::vector<std::wstring> runnable;
   for (const std::string &folder : folders)
     if (HoldsTerminal(folder))
-      runnable.push_back(AnsiToWide(folder));
+      runnable.push_back(Utf8ToWide(folder));
   return runnable;
 }
 
@@ -193,16 +192,10 @@ void TFormInstaller::ScanTerminals() {
 
 void TFormInstaller::AddTerminal() {
   const std::optional<std::wstring> chosen =
-      BrowseForFolder(Window_, Text(txtSelectTerminal), AnsiToWide(GetSysFolder(sfProgramFiles, false)));
+      BrowseForFolder(Window_, Text(txtSelectTerminal), Utf8ToWide(GetSysFolder(sfProgramFiles, false)));
   if (!chosen)
     return;
-  // Never another folder of a similar name: one that cannot be named exactly is not offered.
-  if (const std::optional<std::string> folder = AnsiPath(*chosen))
-    Folder_.AddFolder(*folder, *chosen);
-  else
-    ShowWarning(&Window_, L"\"" + *chosen +
-                              L"\" cannot be used: its path holds characters outside the Windows code page "
-                              L"and has no short form without them.");
+  Folder_.AddFolder(WideToUtf8(*chosen), *chosen);
 }
 
 // --- ready, progress, finish ---

@@ -72,14 +72,8 @@ int Run() {
   try {
     line = ParseCommandLine(arguments);
     terminals = GivenTerminalFolders(line);
-    if (line.LogFile) {
-      const std::optional<std::string> path = ExactAnsi(Wide(*line.LogFile));
-      if (!path)
-        throw EUsageError("The log file \"" + Utf16ToUtf8(*line.LogFile) +
-                          "\" given with /LOG cannot be used: its path holds characters outside the "
-                          "Windows code page");
-      log = std::make_unique<TRunLog>(*path);
-    }
+    if (line.LogFile)
+      log = std::make_unique<TRunLog>(Utf16ToUtf8(*line.LogFile));
   } catch (const std::exception &e) {
     ReportUsage(ExceptionUtf8(e), AsksForSilence(arguments));
     return kExitUsage;

@@ -10,7 +10,7 @@ namespace {
 
 // Creates the file new, replacing only a plain file that stands at the path.
 TWinFile CreateLogFile(const std::string &path) {
-  const DWORD attributes = GetFileAttributesW(AnsiToWide(path).c_str());
+  const DWORD attributes = GetFileAttributesW(Utf8ToWide(path).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) {
     if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE))
       throw EFileError("The log " + Quoted(path) + " is not a plain file; it is left alone",
@@ -41,7 +41,7 @@ void WireReport(TRunReport &report, TRunLog *log, TRunView *view) {
   };
   report.OnDiagnostic = [log](const std::string &message) {
     if (log)
-      log->Line("Note: " + Utf8FromAnsi(message));
+      log->Line("Note: " + message);
   };
 }
 

@@ -22,13 +22,7 @@ std::vector<std::string> GivenTerminalFolders(const TCommandLine &line) {
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
       throw EUsageError("The terminal folder \"" + Utf16ToUtf8(given) +
                         "\" given with /TERMINAL does not exist");
-    // Never another folder of a similar name: one that cannot be named exactly is refused.
-    const std::optional<std::string> folder = AnsiPath(wide);
-    if (!folder)
-      throw EUsageError("The terminal folder \"" + Utf16ToUtf8(given) +
-                        "\" given with /TERMINAL cannot be used: its path holds characters outside the "
-                        "Windows code page and has no short form without them");
-    folders.push_back(*folder);
+    folders.push_back(WideToUtf8(wide));
   }
   return folders;
 }

@@ -34,7 +34,7 @@ TStartProblem Damaged(const std::string &detail) { return {detail, WideOf(TPvTra
 
 TStartup::TStartup(std::string executablePath)
     : ExecutablePath_(std::move(executablePath)),
-      Uninstalling_(IsUninstallerName(FileNamePart(U16Of(AnsiToWide(ExecutablePath_))))) {
+      Uninstalling_(IsUninstallerName(FileNamePart(U16Of(Utf8ToWide(ExecutablePath_))))) {
   if (Uninstalling_)
     Data_ = std::make_unique<TPvUninstall>();
   else
@@ -70,9 +70,9 @@ std::optional<TStartProblem> TStartup::LoadData() {
     TemporaryCopy_ = LoadFromTemporaryCopy(*Data_, DataPath_, GetSysFolder(sfTemp, true));
     return std::nullopt;
   } catch (const std::exception &e) {
-    const std::string folder = IncludeTrailingBackslash(ExtractFileDir(ExecutablePath_), AnsiLeadBytes());
-    const std::u16string message = Uninstalling_ ? Data_->GetTextFmt(txtUnFolderLeft, Utf8FromAnsi(folder))
-                                                 : Data_->GetText(txtCannotRun);
+    const std::string folder = IncludeTrailingBackslash(ExtractFileDir(ExecutablePath_));
+    const std::u16string message =
+        Uninstalling_ ? Data_->GetTextFmt(txtUnFolderLeft, folder) : Data_->GetText(txtCannotRun);
     return TStartProblem{ExceptionUtf8(e), WideOf(message)};
   }
 }
@@ -87,12 +87,12 @@ std::optional<TStartProblem> TStartup::CheckDamage() const {
     return std::nullopt;
   }
   if (const std::string damage = DamageOf(Installer()); !damage.empty())
-    return Damaged("the installer is damaged: " + Utf8FromAnsi(damage));
+    return Damaged("the installer is damaged: " + damage);
   return std::nullopt;
 }
 
 std::string TStartup::LogHeader() const {
-  return eapack::LogHeader(Loaded_ ? Utf8FromAnsi(Data_->ProductName) : std::string(), Data_->VersionMajor,
+  return eapack::LogHeader(Loaded_ ? Data_->ProductName : std::string(), Data_->VersionMajor,
                            Data_->VersionMinor, Uninstalling_);
 }
 
@@ -155,8 +155,7 @@ std::string ProgramFilePath() {
   std::wstring path(32768, L'\0');
   const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
   path.resize(length < path.size() ? length : 0);
-  // From a folder whose name the code page lacks, the short form of the path opens the same file.
-  return AnsiPath(path).value_or(WideToAnsi(path));
+  return WideToUtf8(path);
 }
 
 namespace {

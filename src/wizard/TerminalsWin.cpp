@@ -10,11 +10,10 @@ namespace eapack {
 
 std::vector<std::string> FindTerminalFolders(const std::string &root) {
   std::vector<std::string> folders;
-  for (const std::wstring &name : ListSubfolders(root, kAttributeHidden | kAttributeSystem)) {
-    // A folder that cannot be named exactly is left out, never taken for one of a similar name.
-    const std::optional<std::string> folder = AnsiPath(AnsiToWide(root) + L"\\" + name);
-    if (folder && HoldsTerminal(*folder))
-      folders.push_back(*folder);
+  for (const std::string &name : ListSubfolders(root, kAttributeHidden | kAttributeSystem)) {
+    std::string folder = root + "\\" + name;
+    if (HoldsTerminal(folder))
+      folders.push_back(std::move(folder));
   }
   return folders;
 }
@@ -23,7 +22,7 @@ std::vector<std::string> OriginTerminalFolders(const std::vector<TDataFolder> &d
                                                const std::vector<std::string> &listed) {
   std::vector<std::u16string> known;
   for (const std::string &folder : listed) {
-    const std::wstring wide = AnsiToWide(folder);
+    const std::wstring wide = Utf8ToWide(folder);
     known.emplace_back(wide.begin(), wide.end());
   }
   std::vector<std::string> folders;
@@ -35,10 +34,9 @@ std::vector<std::string> OriginTerminalFolders(const std::vector<TDataFolder> &d
                     [&](const std::u16string &folder) { return SameFolderPath(folder, origin); }))
       continue;
     known.push_back(origin);
-    const std::wstring wide(origin.begin(), origin.end());
-    const std::optional<std::string> folder = AnsiPath(wide);
-    if (folder && HoldsTerminal(*folder))
-      folders.push_back(*folder);
+    std::string folder = WideToUtf8(std::wstring(origin.begin(), origin.end()));
+    if (HoldsTerminal(folder))
+      folders.push_back(std::move(folder));
   }
   return folders;
 }

@@ -192,7 +192,7 @@ void TFolderPage::SetFolders(const std::vector<std::string> &folders) {
   List.Clear();
   Folders_.clear();
   for (const std::string &folder : folders)
-    AddFolder(folder, AnsiToWide(folder));
+    AddFolder(folder, Utf8ToWide(folder));
 }
 
 void TFolderPage::AddFolder(const std::string &folder, const std::wstring &shown) {

@@ -37,14 +37,14 @@ const std::string kExpert = "\\MQL4\\Experts\\SampleTrend.ex4";
 // The path as a terminal writes it into origin.txt: UTF-16 LE after its byte-order mark.
 std::string Utf16Origin(const std::string &path) {
   std::string bytes = "\xFF\xFE";
-  for (const wchar_t c : AnsiToWide(path)) {
+  for (const wchar_t c : Utf8ToWide(path)) {
     bytes.push_back(static_cast<char>(c & 0xFF));
     bytes.push_back(static_cast<char>(c >> 8));
   }
   return bytes;
 }
 
-std::wstring W(const std::string &ansi) { return AnsiToWide(ansi); }
+std::wstring W(const std::string &ansi) { return Utf8ToWide(ansi); }
 
 class DataFolders : public ::testing::Test {
 protected:
@@ -85,7 +85,7 @@ TEST_F(DataFolders, TheSampleGoesIntoEachTerminalsDataFolderAndLeavesWithItsUnin
     EXPECT_EQ(found[2].Text, W(elsewhere.Path()));
     for (const TListItem &item : found) {
       EXPECT_TRUE(item.Checked) << WideToUtf8(item.Text);
-      terminals.push_back(WideToAnsi(item.Text));
+      terminals.push_back(WideToUtf8(item.Text));
     }
     wizard.Screenshot(ShotPath("data-folders-1-folders"));
 

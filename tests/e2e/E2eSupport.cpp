@@ -22,7 +22,7 @@ std::string ShellFolder(int id) {
   wchar_t path[MAX_PATH] = {};
   if (FAILED(SHGetFolderPathW(nullptr, id, nullptr, SHGFP_TYPE_CURRENT, path)))
     throw std::runtime_error("Cannot find shell folder " + std::to_string(id));
-  return WideToAnsi(path);
+  return WideToUtf8(path);
 }
 
 std::string Backslashes(std::string path) {
@@ -38,7 +38,7 @@ std::string Unique(const std::string &name) {
 
 // Runs the program with its output going where the test's goes; its exit code.
 DWORD RunProgram(const std::string &commandLine, DWORD timeoutMs) {
-  std::wstring line = AnsiToWide(commandLine);
+  std::wstring line = Utf8ToWide(commandLine);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
@@ -69,7 +69,7 @@ std::string TempFolder() {
   std::wstring folder(path, length);
   if (!folder.empty() && folder.back() == L'\\')
     folder.pop_back();
-  return WideToAnsi(folder);
+  return WideToUtf8(folder);
 }
 
 std::string SampleFile(const std::string &relative) { return Backslashes(EAPACK_SAMPLE_DIR "/" + relative); }
@@ -114,21 +114,21 @@ std::optional<std::string> UninstallValue(const std::string &name) {
 
 void RemoveLeftovers() {
   DeleteKeyTree(TRegRoot::LocalMachine, UninstallKey());
-  test::DeleteTree(AnsiToWide(ProgramFiles() + "\\" + kProduct));
-  test::DeleteTree(AnsiToWide(CommonPrograms() + "\\" + kProduct));
+  test::DeleteTree(Utf8ToWide(ProgramFiles() + "\\" + kProduct));
+  test::DeleteTree(Utf8ToWide(CommonPrograms() + "\\" + kProduct));
   for (const std::string &root : {ProgramFiles(), DriveRoot(), DataFoldersRoot()})
     for (const std::string &name : test::Entries(root))
       if (name.rfind("eapack-e2e-", 0) == 0)
-        test::DeleteTree(AnsiToWide(root + "\\" + name));
+        test::DeleteTree(Utf8ToWide(root + "\\" + name));
 }
 
 std::optional<TStartedProcess> StartOnTestDesktop(const std::string &program, const std::string &arguments) {
   // Arguments that are valid UTF-8 are read so (names the ANSI code page lacks), others as ANSI.
   const bool utf8 = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, arguments.data(),
                                         static_cast<int>(arguments.size()), nullptr, 0) > 0;
-  const std::wstring wideArguments = utf8 ? Utf8ToWide(arguments) : AnsiToWide(arguments);
+  const std::wstring wideArguments = utf8 ? Utf8ToWide(arguments) : Utf8ToWide(arguments);
   std::wstring commandLine =
-      L"\"" + AnsiToWide(program) + L"\"" + (arguments.empty() ? L"" : L" " + wideArguments);
+      L"\"" + Utf8ToWide(program) + L"\"" + (arguments.empty() ? L"" : L" " + wideArguments);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   std::wstring desktop = std::wstring(L"WinSta0\\") + kDesktopName;
@@ -162,8 +162,8 @@ HWND VisibleWindowOf(unsigned long processId, const wchar_t *className) {
 TTerminalFolder::TTerminalFolder(const std::string &name, bool withTerminal)
     : Path_(ProgramFiles() + "\\" + Unique(name)) {
   ForceDirectories(Path_);
-  if (withTerminal && !CopyFileW(AnsiToWide(Backslashes(EAPACK_RECORDER_EXE)).c_str(),
-                                 AnsiToWide(Path_ + "\\terminal.exe").c_str(), FALSE))
+  if (withTerminal && !CopyFileW(Utf8ToWide(Backslashes(EAPACK_RECORDER_EXE)).c_str(),
+                                 Utf8ToWide(Path_ + "\\terminal.exe").c_str(), FALSE))
     throw std::runtime_error("Cannot make " + Path_ + "\\terminal.exe");
 }
 
@@ -171,12 +171,12 @@ TTerminalFolder::TTerminalFolder(const std::string &parent, const std::string &n
                                  const std::string &program)
     : Path_(parent + "\\" + Unique(name)) {
   ForceDirectories(Path_);
-  if (!program.empty() && !CopyFileW(AnsiToWide(Backslashes(EAPACK_RECORDER_EXE)).c_str(),
-                                     AnsiToWide(Path_ + "\\" + program).c_str(), FALSE))
+  if (!program.empty() && !CopyFileW(Utf8ToWide(Backslashes(EAPACK_RECORDER_EXE)).c_str(),
+                                     Utf8ToWide(Path_ + "\\" + program).c_str(), FALSE))
     throw std::runtime_error("Cannot make " + Path_ + "\\" + program);
 }
 
-TTerminalFolder::~TTerminalFolder() { test::DeleteTree(AnsiToWide(Path_)); }
+TTerminalFolder::~TTerminalFolder() { test::DeleteTree(Utf8ToWide(Path_)); }
 
 bool TTerminalFolder::Started() const { return FileExists(Path_ + "\\terminal.exe.log"); }
 
@@ -187,7 +187,7 @@ TTerminalDataFolder::TTerminalDataFolder(const std::string &name, const std::opt
     test::WriteText(Path_ + "\\" + kOriginFileName, *origin);
 }
 
-TTerminalDataFolder::~TTerminalDataFolder() { test::DeleteTree(AnsiToWide(Path_)); }
+TTerminalDataFolder::~TTerminalDataFolder() { test::DeleteTree(Utf8ToWide(Path_)); }
 
 // Written out here rather than taken from the wizard, so that a wrong class there shows.
 const wchar_t kTerminalWindowClass[] = L"MetaQuotes::MetaTrader::4.00";
@@ -219,7 +219,7 @@ TScratchFolder::TScratchFolder(const std::string &name) : Path_(TempFolder() + "
   ForceDirectories(Path_);
 }
 
-TScratchFolder::~TScratchFolder() { test::DeleteTree(AnsiToWide(Path_)); }
+TScratchFolder::~TScratchFolder() { test::DeleteTree(Utf8ToWide(Path_)); }
 
 } // namespace eapack::e2e
 

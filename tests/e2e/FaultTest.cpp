@@ -225,7 +225,7 @@ void ExpectNothingWritten(const std::string &terminal, const std::string &what) 
       << what << ": the program folder, Start menu or uninstall entry was written";
   if (!test::Entries(terminal).empty() || AnythingOfTheProduct()) {
     RemoveLeftovers();
-    test::DeleteTree(AnsiToWide(terminal));
+    test::DeleteTree(Utf8ToWide(terminal));
     ForceDirectories(terminal);
   }
 }
@@ -391,7 +391,7 @@ TEST_F(Faults, AnInstallerCutShortWritesNothingAndEndsWith1) {
     const std::string log = scratch.Path() + "\\wizard.log";
     const TWizardStart shown = StartWizard(cutPath, "/TERMINAL=" + Quoted(terminal) + " /LOG=" + Quoted(log));
     EXPECT_FALSE(shown.PageShown) << cut.What;
-    EXPECT_NE(shown.BoxText.find(AnsiToWide(kDamaged)), std::wstring::npos)
+    EXPECT_NE(shown.BoxText.find(Utf8ToWide(kDamaged)), std::wstring::npos)
         << cut.What << ": " << WideToUtf8(shown.BoxText);
     EXPECT_EQ(shown.ExitCode, std::optional<DWORD>(kExitCannotLoad)) << cut.What;
     ExpectNothingWritten(terminal, cut.What);
@@ -444,7 +444,7 @@ TEST_F(Faults, AFlippedBitNeverInstallsAWrongByte) {
       inContents += hit != files.end() && code == kExitCannotLoad;
     }
     RemoveLeftovers();
-    test::DeleteTree(AnsiToWide(terminal));
+    test::DeleteTree(Utf8ToWide(terminal));
     if (HasFailure())
       break; // one copy's story is enough
   }
@@ -469,7 +469,7 @@ TEST_F(Faults, AFlippedBitNeverInstallsAWrongByte) {
     if (i == 0 || i == 4) {
       const TWizardStart shown = StartWizard(flippedPath, "/TERMINAL=" + Quoted(terminal));
       EXPECT_FALSE(shown.PageShown) << what;
-      EXPECT_NE(shown.BoxText.find(AnsiToWide(kDamaged)), std::wstring::npos)
+      EXPECT_NE(shown.BoxText.find(Utf8ToWide(kDamaged)), std::wstring::npos)
           << what << ": " << WideToUtf8(shown.BoxText);
       EXPECT_EQ(shown.ExitCode, std::optional<DWORD>(kExitCannotLoad)) << what;
     }
@@ -544,12 +544,12 @@ TEST_F(Faults, TargetsThatCannotBeReplacedStayAsTheyWereAndTheRestIsInstalled) {
   const std::string folder = terminal + "\\MQL4\\Indicators\\SampleBands.ex4";
   test::WriteText(locked, "the old expert");
   test::WriteText(readOnly, "the old source");
-  SetFileAttributesW(AnsiToWide(readOnly).c_str(), FILE_ATTRIBUTE_READONLY);
+  SetFileAttributesW(Utf8ToWide(readOnly).c_str(), FILE_ATTRIBUTE_READONLY);
   test::WriteText(folder + "\\kept.txt", "a folder in the way");
   int code = 0;
   {
     // Held open by another program that lets nobody write or delete it.
-    const TFileHandle held(CreateFileW(AnsiToWide(locked).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+    const TFileHandle held(CreateFileW(Utf8ToWide(locked).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                        FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(held) << SystemErrorMessage(GetLastError());
     code = RunInstaller(SampleInstaller(), "/S /TERMINAL=" + Quoted(terminal) + " /LOG=" + Quoted(log));
@@ -561,7 +561,7 @@ TEST_F(Faults, TargetsThatCannotBeReplacedStayAsTheyWereAndTheRestIsInstalled) {
   EXPECT_EQ(test::ReadText(locked), "the old expert");
   EXPECT_EQ(test::ReadText(readOnly), "the old source");
   EXPECT_EQ(test::ReadText(folder + "\\kept.txt"), "a folder in the way");
-  SetFileAttributesW(AnsiToWide(readOnly).c_str(), FILE_ATTRIBUTE_NORMAL);
+  SetFileAttributesW(Utf8ToWide(readOnly).c_str(), FILE_ATTRIBUTE_NORMAL);
 
   const std::vector<TSampleFile> files = SampleFiles(terminal);
   for (const TSampleFile &file : files)
@@ -602,7 +602,7 @@ TEST_F(Faults, AnInstallerKilledWhileWritingAFileLeavesTheOldFileAndTheNextRunIn
     TInstaller run(installer, "/S /TERMINAL=" + Quoted(terminal));
     const auto partialSize = [&]() -> std::int64_t {
       WIN32_FILE_ATTRIBUTE_DATA data{};
-      if (!GetFileAttributesExW(AnsiToWide(partial).c_str(), GetFileExInfoStandard, &data))
+      if (!GetFileAttributesExW(Utf8ToWide(partial).c_str(), GetFileExInfoStandard, &data))
         return 0;
       return static_cast<std::int64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
     };

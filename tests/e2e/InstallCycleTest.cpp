@@ -38,7 +38,7 @@ const std::vector<std::pair<std::string, std::string>> kTerminalFiles = {
 };
 const std::string kKeptFile = "MQL4\\Presets\\SampleTrend.set";
 
-std::wstring W(const std::string &ansi) { return AnsiToWide(ansi); }
+std::wstring W(const std::string &ansi) { return Utf8ToWide(ansi); }
 
 std::vector<std::wstring> Texts(const std::vector<TListItem> &items) {
   std::vector<std::wstring> texts;
@@ -191,7 +191,7 @@ TEST_F(InstallCycle, TheSampleGoesIntoTwoTerminalsAndLeavesWithItsUninstaller) {
     std::sort(sorted.begin(), sorted.end());
     ASSERT_EQ(sorted, (std::vector<std::wstring>{W(first.Path()), W(second.Path())}));
     for (const TListItem &item : found)
-      terminals.push_back(WideToAnsi(item.Text));
+      terminals.push_back(WideToUtf8(item.Text));
     wizard.Screenshot(ShotPath("install-4-folders"));
 
     // Untick the second; a terminal made after the scan must not show up when we come back.

@@ -73,24 +73,15 @@ TEST_F(SilentRun, InstallsIntoTheGivenTerminalsLogsEveryLineAndUninstallsWithout
       << "the uninstaller and its folder stay";
 }
 
-TEST_F(SilentRun, ATerminalFolderOutsideTheCodePageIsUsedUnderItsOwnNameOrRefusedNeverAnother) {
+TEST_F(SilentRun, ATerminalFolderOutsideTheCodePageIsUsedUnderItsOwnName) {
   // "Złoty": the ANSI code page has no "ł", and best fit would make it "Zloty", another folder.
   TScratchFolder scratch("names");
-  const std::wstring zloty = AnsiToWide(scratch.Path()) + L"\\Z\u0142oty";
+  const std::wstring zloty = Utf8ToWide(scratch.Path()) + L"\\Z\u0142oty";
   ASSERT_TRUE(CreateDirectoryW(zloty.c_str(), nullptr));
   const std::string given = scratch.Path() + "\\Z\xC5\x82oty"; // UTF-8
-  const int code = RunAndWait(SampleInstaller(), "/S /TERMINAL=\"" + given + "\"");
+  ASSERT_EQ(RunAndWait(SampleInstaller(), "/S /TERMINAL=\"" + given + "\""), 0);
   EXPECT_FALSE(DirectoryExists(scratch.Path() + "\\Zloty")) << "installed into another folder";
-  if (code == 0) {
-    // Through the folder's short name, into the folder itself.
-    const std::optional<std::string> shortPath = AnsiPath(zloty);
-    ASSERT_TRUE(shortPath);
-    EXPECT_EQ(test::ReadBytes(*shortPath + kExpert),
-              test::ReadBytes(SampleFile("MQL4\\Experts\\SampleTrend.ex4")));
-    EXPECT_NE(GetFileAttributesW((zloty + AnsiToWide(kExpert)).c_str()), INVALID_FILE_ATTRIBUTES);
-  } else {
-    EXPECT_EQ(code, 2) << "refused as a wrong usage";
-  }
+  EXPECT_EQ(test::ReadBytes(given + kExpert), test::ReadBytes(SampleFile("MQL4\\Experts\\SampleTrend.ex4")));
 }
 
 TEST_F(SilentRun, TheTextsAreThoseOfLangOrOfTheUsersLanguageElseTheDefault) {
@@ -129,7 +120,7 @@ TEST_F(SilentRun, TheWizardLogsTheLinesItShowsAndTheSilentRunTheSameLines) {
     wizard.Click(kIdAcceptRadio);
     wizard.Click(kIdNextButton); // the given terminal folders, ticked
     EXPECT_EQ(wizard.ListItems(kIdTerminalList),
-              (std::vector<TListItem>{{AnsiToWide(one.Path()), true}, {AnsiToWide(two.Path()), true}}));
+              (std::vector<TListItem>{{Utf8ToWide(one.Path()), true}, {Utf8ToWide(two.Path()), true}}));
     wizard.Click(kIdNextButton); // ready
     wizard.Click(kIdNextButton); // progress: the run
     shown = wizard.Lines(kIdProgressLog);
@@ -146,10 +137,10 @@ TEST_F(SilentRun, TheWizardLogsTheLinesItShowsAndTheSilentRunTheSameLines) {
   // The product goes, the terminal folders stay for the second run (the files it kept when newer
   // go too, so that the second run writes what the first wrote).
   for (const TTerminalFolder *terminal : {&one, &two})
-    test::DeleteTree(AnsiToWide(terminal->Path() + "\\MQL4"));
+    test::DeleteTree(Utf8ToWide(terminal->Path() + "\\MQL4"));
   DeleteKeyTree(TRegRoot::LocalMachine, UninstallKey());
-  test::DeleteTree(AnsiToWide(App()));
-  test::DeleteTree(AnsiToWide(CommonPrograms() + "\\" + kProduct));
+  test::DeleteTree(Utf8ToWide(App()));
+  test::DeleteTree(Utf8ToWide(CommonPrograms() + "\\" + kProduct));
   ASSERT_EQ(RunAndWait(SampleInstaller(), "/S " + terminals + " /LOG=\"" + scratch.Path() + "\\silent.log\""),
             0);
   EXPECT_EQ(LogLines(scratch.Path() + "\\silent.log"), wizardLog);
@@ -222,10 +213,10 @@ TEST_F(SilentRun, ExitCodesTellWhatHappened) {
   // A target that cannot be replaced: done, with a warning.
   ForceDirectories(terminal.Path() + "\\MQL4\\Experts");
   test::WriteText(terminal.Path() + kExpert, "old");
-  SetFileAttributesW(AnsiToWide(terminal.Path() + kExpert).c_str(), FILE_ATTRIBUTE_READONLY);
+  SetFileAttributesW(Utf8ToWide(terminal.Path() + kExpert).c_str(), FILE_ATTRIBUTE_READONLY);
   EXPECT_EQ(RunAndWait(SampleInstaller(), given), 4);
   EXPECT_EQ(test::ReadText(terminal.Path() + kExpert), "old");
-  SetFileAttributesW(AnsiToWide(terminal.Path() + kExpert).c_str(), FILE_ATTRIBUTE_NORMAL);
+  SetFileAttributesW(Utf8ToWide(terminal.Path() + kExpert).c_str(), FILE_ATTRIBUTE_NORMAL);
 
   // A file where the run needs a folder: the run fails.
   TTerminalFolder blocked("MT4 Silent Blocked");

@@ -68,7 +68,7 @@ TEST_F(TerminalDetection, WithoutTerminalsTheDefaultFolderIsTickedAndTheWarningC
             L"We cannot find any MetaTrader folder in this computer.\r\nWe add a default folder so you "
             L"can continue with the installation,\r\nand install MetaTrader later.");
   ASSERT_TRUE(WaitUntil([&] { return wizard.Showing(kIdTerminalList); }, 20s));
-  const std::vector<TListItem> entries = {{AnsiToWide(ProgramFiles() + "\\MetaTrader 4"), true}};
+  const std::vector<TListItem> entries = {{Utf8ToWide(ProgramFiles() + "\\MetaTrader 4"), true}};
   EXPECT_EQ(wizard.ListItems(kIdTerminalList), entries);
   wizard.Screenshot(ShotPath("install-4-folders-default"));
 
@@ -95,20 +95,20 @@ TEST_F(TerminalDetection, AFolderChosenInTheFolderBrowserIsAddedTickedAndBecomes
   EXPECT_NE(std::find(texts.begin(), texts.end(), L"Select MetaTrader Folder"), texts.end());
   const std::string programFiles = ProgramFiles();
   EXPECT_EQ(wizard.FolderBrowserSelection(browser),
-            AnsiToWide(programFiles.substr(programFiles.rfind('\\') + 1)))
+            Utf8ToWide(programFiles.substr(programFiles.rfind('\\') + 1)))
       << "the browser starts at Program Files";
   TWizardDriver::Screenshot(browser, ShotPath("dialog-folder-browser"));
-  wizard.ChooseFolder(AnsiToWide(chosen.Path()));
+  wizard.ChooseFolder(Utf8ToWide(chosen.Path()));
   wizard.Sync();
   EXPECT_EQ(wizard.ListItems(kIdTerminalList),
-            (std::vector<TListItem>{{AnsiToWide(terminal.Path()), true}, {AnsiToWide(chosen.Path()), true}}));
+            (std::vector<TListItem>{{Utf8ToWide(terminal.Path()), true}, {Utf8ToWide(chosen.Path()), true}}));
 
   // The added folder is one of the targets, though it holds no terminal.exe.
   wizard.Click(kIdNextButton);
   const std::vector<std::wstring> summary = wizard.Lines(kIdReadySummary);
   ASSERT_GE(summary.size(), 6u);
-  EXPECT_EQ(summary[4], L"        " + AnsiToWide(terminal.Path()));
-  EXPECT_EQ(summary[5], L"        " + AnsiToWide(chosen.Path()));
+  EXPECT_EQ(summary[4], L"        " + Utf8ToWide(terminal.Path()));
+  EXPECT_EQ(summary[5], L"        " + Utf8ToWide(chosen.Path()));
 
   wizard.Click(kIdCancelButton);
   EXPECT_EQ(wizard.WaitForExit(30s), 0u);

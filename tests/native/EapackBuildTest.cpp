@@ -140,8 +140,9 @@ TEST_F(Build, GeneratedManifestRoundTrips) {
   Make(Dir_ / "m.toml", out);
 
   const auto install = OpenInstaller(out);
-  EXPECT_EQ(install->ProductName, "Caf\xE9 Trader"); // stored in Windows-1252
-  EXPECT_EQ(install->Publisher, "\x93Quoted\x94 Ltd");
+  EXPECT_EQ(install->ProductName, "Caf\xC3\xA9 Trader"); // stored in UTF-8, marked so
+  EXPECT_EQ(install->Publisher, "\xE2\x80\x9CQuoted\xE2\x80\x9D Ltd");
+  EXPECT_TRUE(install->StoredUtf8);
   EXPECT_EQ(install->VersionMajor, 3);
   EXPECT_EQ(install->VersionMinor, 14);
   EXPECT_EQ(install->Release, 9);

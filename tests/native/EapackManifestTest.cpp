@@ -72,10 +72,6 @@ TEST_F(ManifestFolder, ReportsEachProblemWithItsLine) {
       {"version without minor", "[product]\nname = \"Alpha\"\nversion = \"2\"\n", 3, "major.minor"},
       {"version as a number", "[product]\nname = \"Alpha\"\nversion = 2.5\n", 3, "must be a string"},
       {"negative build", head + "build = -1\n", 4, "\"build\" in [product] is -1"},
-      {"not ANSI",
-       head + "publisher = \"\xCE\x94"
-              "elta\"\n",
-       4, "U+0394"},
       {"missing source", head + "[[file]]\nsource = \"missing.bin\"\ntarget = '{app}\\x'\n", 5,
        "the file \"missing.bin\" does not exist"},
       {"no target", head + file, 4, "[[file]] has no \"target\""},

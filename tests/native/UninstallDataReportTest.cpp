@@ -17,7 +17,7 @@ namespace {
 Bytes MakeUninstaller(bool withBanner = true, bool withTranslation = true) {
   TPvInstall install;
   install.Clear();
-  install.ProductName = "Alpha \xE9"; // Windows-1252
+  install.ProductName = "Alpha \xC3\xA9";
   install.VersionMajor = 2;
   install.VersionMinor = 5;
   install.Build = 17;

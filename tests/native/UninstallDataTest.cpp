@@ -27,7 +27,7 @@ std::vector<TInstalledItem> RecordedItems() {
 
 // An installation's product as the install run writes it: product fields and translations.
 void FillInstall(TPvInstall &install) {
-  install.ProductName = "Alpha \xC4x"; // ANSI bytes pass through unchanged
+  install.ProductName = "Alpha \xC3\x84x"; // not ASCII: the strings are written as UTF-8, marked so
   install.VersionMajor = 2;
   install.VersionMinor = 5;
   install.Build = 17;
@@ -80,13 +80,14 @@ TEST(UninstallData, WritesTheFieldsInTheirOrderWithoutEndMarker) {
   install.Translations.Clear();
   const Bytes data = Written(install);
   const std::vector<std::pair<std::int32_t, int>> expected = {
-      {2, 7},  {3, 4},  {4, 4},  {5, 4},  {6, 4},  {7, 7},  {8, 7},  {9, 7},
+      {29, 4}, {2, 7},  {3, 4},  {4, 4},  {5, 4},  {6, 4},  {7, 7},  {8, 7}, {9, 7},
       {10, 7}, {11, 7}, {13, 7}, {13, 7}, {14, 7}, {14, 7}, {14, 7}, {31, 0}};
   EXPECT_EQ(OuterFields(data), expected);
-  // "QXRM" in file order, then the product name scrambled.
+  // "QXRM" in file order, the code page (65001), then the product name scrambled.
   EXPECT_EQ(Bytes(data.begin(), data.begin() + 4), (Bytes{'Q', 'X', 'R', 'M'}));
+  EXPECT_EQ(Bytes(data.begin() + 9, data.begin() + 13), (Bytes{0xE9, 0xFD, 0, 0}));
   const std::string scrambled = ScrambleText(install.ProductName);
-  EXPECT_EQ(std::string(data.begin() + 13, data.begin() + 13 + static_cast<std::ptrdiff_t>(scrambled.size())),
+  EXPECT_EQ(std::string(data.begin() + 22, data.begin() + 22 + static_cast<std::ptrdiff_t>(scrambled.size())),
             scrambled);
 }
 
@@ -103,6 +104,40 @@ TEST(UninstallData, BannerAndTranslationsAreWrittenWhenPresent) {
                                                               {7, 7},  {8, 7},  {9, 7},  {10, 7}, {11, 7},
                                                               {12, 8}, {14, 7}, {13, 7}, {22, 0}, {31, 0}};
   EXPECT_EQ(OuterFields(Written(install, {{"C:\\f.txt", kItemFile}, {"C:\\d", kItemFolder}})), expected);
+}
+
+TEST(UninstallData, StringsAreMarkedUtf8OnlyWhenOneIsNotAsciiAndOldDataAreReadFromAnsi) {
+  TPvInstall install;
+  install.Clear();
+  install.ProductName = "Alpha";
+  // Plain names: no marker, the data as they always were.
+  EXPECT_EQ(OuterFields(Written(install, {{"C:\\MT4\\a.ex4", kItemFile}})).front(),
+            (std::pair<std::int32_t, int>{2, 7}));
+  // One path beyond ASCII (Cyrillic) is enough, and a root too.
+  const std::string terminal = "C:\\\xD0\xA2\xD0\xB5\xD1\x80\xD0\xBC";
+  for (const bool asRoot : {false, true}) {
+    TMemoryStream stream;
+    WriteUninstallData(install,
+                       asRoot ? std::vector<TInstalledItem>{}
+                              : std::vector<TInstalledItem>{{terminal, kItemFolder}},
+                       asRoot ? std::vector<std::string>{terminal} : std::vector<std::string>{}, stream);
+    EXPECT_EQ(OuterFields(stream.Data()).front(), (std::pair<std::int32_t, int>{29, 4})) << asRoot;
+    TPvUninstall uninstall;
+    ReadBack(uninstall, stream.Data());
+    EXPECT_TRUE(uninstall.StoredUtf8);
+    EXPECT_EQ(asRoot ? uninstall.Roots : uninstall.FoldersToRemove, std::vector<std::string>{terminal});
+  }
+  // Data without the marker (older ones: the field taken out) hold ANSI bytes, Windows-1252 where
+  // there is no Windows: read into UTF-8.
+  install.ProductName = "Caf\xE9";
+  Bytes old = Written(install, {{"C:\\Caf\xE9\\\x80.txt", kItemFile}});
+  ASSERT_EQ(OuterFields(old).front(), (std::pair<std::int32_t, int>{29, 4}));
+  old.erase(old.begin() + 4, old.begin() + 13);
+  TPvUninstall uninstall;
+  ReadBack(uninstall, old);
+  EXPECT_FALSE(uninstall.StoredUtf8);
+  EXPECT_EQ(uninstall.ProductName, "Caf\xC3\xA9");
+  EXPECT_EQ(uninstall.FilesToRemove, std::vector<std::string>{"C:\\Caf\xC3\xA9\\\xE2\x82\xAC.txt"});
 }
 
 TEST(UninstallData, ReadsBackWhatWasWritten) {

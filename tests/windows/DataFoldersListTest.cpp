@@ -20,15 +20,15 @@ TEST(DataFoldersList, EveryFolderWithAnOriginInNameOrderHiddenAndSystemOnesToo) 
   TTempFolder appData;
   TRegistryOverride::SetString(HKEY_CURRENT_USER,
                                L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                               L"AppData", AnsiToWide(appData.Path()));
+                               L"AppData", Utf8ToWide(appData.Path()));
   const std::string root = appData / kDataFoldersRoot;
   for (const char *id : {"C3", "A1", "B2", "D4"}) {
     ForceDirectories(root + "\\" + id);
     if (std::string(id) != "D4") // a folder without an origin file is no data folder
       WriteText(root + "\\" + id + "\\" + kOriginFileName, std::string("C:\\Terminal ") + id);
   }
-  SetFileAttributesW(AnsiToWide(root + "\\A1").c_str(), FILE_ATTRIBUTE_HIDDEN);
-  SetFileAttributesW(AnsiToWide(root + "\\B2").c_str(), FILE_ATTRIBUTE_SYSTEM);
+  SetFileAttributesW(Utf8ToWide(root + "\\A1").c_str(), FILE_ATTRIBUTE_HIDDEN);
+  SetFileAttributesW(Utf8ToWide(root + "\\B2").c_str(), FILE_ATTRIBUTE_SYSTEM);
   WriteText(root + "\\" + kOriginFileName, "C:\\Not a folder's");
 
   const std::vector<TDataFolder> folders = ListDataFolders();

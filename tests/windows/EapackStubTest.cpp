@@ -29,7 +29,7 @@ struct TStubRun {
 // Starts the program, reads its first window, closes it and waits for the program to end.
 TStubRun RunStub(const std::string &path) {
   TStubRun run;
-  std::wstring commandLine = L"\"" + AnsiToWide(path) + L"\"";
+  std::wstring commandLine = L"\"" + Utf8ToWide(path) + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
@@ -77,7 +77,7 @@ std::wstring VersionString(const std::vector<std::uint8_t> &info, const std::wst
 }
 
 void ExpectVendorsIdentity(const std::string &installer, const Bytes &ico) {
-  const std::wstring path = AnsiToWide(installer);
+  const std::wstring path = Utf8ToWide(installer);
   DWORD ignored = 0;
   const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
   ASSERT_NE(size, 0u) << SystemErrorMessage(GetLastError());

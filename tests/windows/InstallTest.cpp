@@ -163,7 +163,7 @@ TEST_F(InstallFixture, ReadOnlyTargetIsWarnedAboutKeptAndNotRecorded) {
   const std::string mt = Temp / "MT4";
   ForceDirectories(mt + "\\taken");
   WriteText(mt + "\\locked.ex4", "old");
-  SetFileAttributesW(AnsiToWide(mt + "\\locked.ex4").c_str(), FILE_ATTRIBUTE_READONLY);
+  SetFileAttributesW(Utf8ToWide(mt + "\\locked.ex4").c_str(), FILE_ATTRIBUTE_READONLY);
   TObservedRun run(Install, Report, {mt});
   run.Execute(); // the closing steps are observed, not run
 
@@ -199,7 +199,7 @@ TEST_F(InstallFixture, MovesComeBackInOrderWhateverTheSizeAndTargetsRepeat) {
   const std::string mt = Temp / "MT4";
   ForceDirectories(mt);
   WriteText(mt + "\\locked.ex4", "old");
-  SetFileAttributesW(AnsiToWide(mt + "\\locked.ex4").c_str(), FILE_ATTRIBUTE_READONLY);
+  SetFileAttributesW(Utf8ToWide(mt + "\\locked.ex4").c_str(), FILE_ATTRIBUTE_READONLY);
   TObservedRun run(Install, Report, {mt});
   run.Execute();
 
@@ -346,7 +346,7 @@ TEST_F(InstallFixture, BrokenContentsEndTheRunAndLeaveNoHalfFile) {
   EXPECT_FALSE(FileExists(Temp / "MT4\\broken.ex4"));
   EXPECT_EQ(ReadText(Temp / "MT4\\after.ex4"), "after");
   // Without integrity data (a package built before them) it ends the run.
-  DeleteFileW(AnsiToWide(Temp / "MT4\\after.ex4").c_str());
+  DeleteFileW(Utf8ToWide(Temp / "MT4\\after.ex4").c_str());
   Install.Integrity.reset();
   TInstallRun run(Install, Report, {Temp / "MT4"});
   EXPECT_THROW(run.Execute(), ECipherException);
@@ -392,7 +392,7 @@ TEST_F(InstallFixture, FolderInTheWayOfAProgramEndsTheRunUntouched) {
   ForceDirectories(folder);
   WriteText(folder + "\\kept.txt", "kept");
   // Windows keeps a read-only flag on a folder (Wine does not): it must not be cleared.
-  SetFileAttributesW(AnsiToWide(folder).c_str(), FILE_ATTRIBUTE_READONLY);
+  SetFileAttributesW(Utf8ToWide(folder).c_str(), FILE_ATTRIBUTE_READONLY);
   EXPECT_THROW(TInstallRun(Install, Report, {}).Execute(), EFileError);
   const std::optional<std::uint32_t> attributes = FileAttributes(folder);
   ASSERT_TRUE(attributes);
@@ -400,12 +400,12 @@ TEST_F(InstallFixture, FolderInTheWayOfAProgramEndsTheRunUntouched) {
   EXPECT_EQ(ReadText(folder + "\\kept.txt"), "kept");
   const std::string probe = Temp / "probe";
   ForceDirectories(probe);
-  SetFileAttributesW(AnsiToWide(probe).c_str(), FILE_ATTRIBUTE_READONLY);
+  SetFileAttributesW(Utf8ToWide(probe).c_str(), FILE_ATTRIBUTE_READONLY);
   if (*FileAttributes(probe) & kAttributeReadOnly) { // the system keeps the flag on folders
     EXPECT_TRUE(*attributes & kAttributeReadOnly) << "the folder's read-only flag was cleared";
   }
-  SetFileAttributesW(AnsiToWide(probe).c_str(), FILE_ATTRIBUTE_NORMAL);
-  SetFileAttributesW(AnsiToWide(folder).c_str(), FILE_ATTRIBUTE_NORMAL);
+  SetFileAttributesW(Utf8ToWide(probe).c_str(), FILE_ATTRIBUTE_NORMAL);
+  SetFileAttributesW(Utf8ToWide(folder).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // The run ends there; the file written before it, still being moved into place on the second
@@ -509,7 +509,7 @@ TEST_F(InstallFixture, WithoutTerminalNoFileIsWrittenButProgramsAndClosingStepsR
   const std::string folder = Temp / "ProgramFiles\\Alpha";
   const std::string helper = folder + "\\helper.exe";
   WriteText(helper, "an old helper");
-  SetFileAttributesW(AnsiToWide(helper).c_str(), FILE_ATTRIBUTE_READONLY);
+  SetFileAttributesW(Utf8ToWide(helper).c_str(), FILE_ATTRIBUTE_READONLY);
   TObservedRun run(Install, Report, {});
   run.Execute();
 

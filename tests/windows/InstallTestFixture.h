@@ -34,10 +34,10 @@ protected:
     wchar_t old[MAX_PATH + 1];
     const DWORD n = GetEnvironmentVariableW(L"TMP", old, MAX_PATH + 1);
     OldTmp_ = n > 0 && n <= MAX_PATH ? std::wstring(old) : std::wstring();
-    SetEnvironmentVariableW(L"TMP", AnsiToWide(Temp / "tmp").c_str());
+    SetEnvironmentVariableW(L"TMP", Utf8ToWide(Temp / "tmp").c_str());
     GetCurrentDirectoryW(MAX_PATH + 1, old);
     OldFolder_ = old;
-    SetCurrentDirectoryW(AnsiToWide(Temp.Path()).c_str());
+    SetCurrentDirectoryW(Utf8ToWide(Temp.Path()).c_str());
     Writer.ProductName = "Alpha";
     Writer.FileKey = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 11, 12, 13, 14, 15, 16};
   }
@@ -118,7 +118,7 @@ protected:
 
 private:
   void Set(HKEY root, const std::wstring &key, const wchar_t *name, const std::string &folder) {
-    TRegistryOverride::SetString(root, key, name, AnsiToWide(Temp / folder));
+    TRegistryOverride::SetString(root, key, name, Utf8ToWide(Temp / folder));
   }
 
   std::wstring OldTmp_;

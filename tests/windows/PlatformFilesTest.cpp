@@ -61,26 +61,26 @@ TEST(PlatformFiles, WinFileFailuresNameTheFileAndKeepTheSystemsCode) {
 
 TEST(PlatformFiles, ListSubfoldersPassesOverWhatItIsTold) {
   TTempFolder temp;
-  const std::wstring root = AnsiToWide(temp.Path());
+  const std::wstring root = Utf8ToWide(temp.Path());
   // A name with a dot, one beyond most ANSI code pages, and folders hidden and system.
   for (const wchar_t *name : {L"Alpha", L"Beta.d", L"Hidden", L"System", L"\u0416\u4E2D", L"Alpha\\Inner"})
-    ASSERT_TRUE(CreateDirectoryW((root + L"\\" + name).c_str(), nullptr)) << WideToAnsi(name);
+    ASSERT_TRUE(CreateDirectoryW((root + L"\\" + name).c_str(), nullptr)) << WideToUtf8(name);
   SetFileAttributesW((root + L"\\Hidden").c_str(), FILE_ATTRIBUTE_HIDDEN);
   SetFileAttributesW((root + L"\\System").c_str(), FILE_ATTRIBUTE_SYSTEM);
   WriteText(temp / "file.txt", "not a folder");
 
-  const auto sorted = [](std::vector<std::wstring> names) {
+  const auto sorted = [](std::vector<std::string> names) {
     std::sort(names.begin(), names.end()); // the file system's order is its own
     return names;
   };
-  using Names = std::vector<std::wstring>;
+  using Names = std::vector<std::string>;
   EXPECT_EQ(sorted(ListSubfolders(temp.Path())),
-            (Names{L"Alpha", L"Beta.d", L"Hidden", L"System", L"\u0416\u4E2D"}));
+            (Names{"Alpha", "Beta.d", "Hidden", "System", "\u0416\u4E2D"}));
   EXPECT_EQ(sorted(ListSubfolders(temp.Path(), kAttributeHidden)),
-            (Names{L"Alpha", L"Beta.d", L"System", L"\u0416\u4E2D"}));
+            (Names{"Alpha", "Beta.d", "System", "\u0416\u4E2D"}));
   EXPECT_EQ(sorted(ListSubfolders(temp.Path(), kAttributeHidden | kAttributeSystem)),
-            (Names{L"Alpha", L"Beta.d", L"\u0416\u4E2D"}));
-  EXPECT_EQ(ListSubfolders(temp / "Alpha"), Names{L"Inner"});
+            (Names{"Alpha", "Beta.d", "\u0416\u4E2D"}));
+  EXPECT_EQ(ListSubfolders(temp / "Alpha"), Names{"Inner"});
   EXPECT_TRUE(ListSubfolders(temp / "missing").empty());
   EXPECT_TRUE(ListSubfolders(temp / "file.txt").empty());
 }

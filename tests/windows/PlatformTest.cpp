@@ -82,7 +82,7 @@ TEST(PlatformFiles, TimesAttributesAndRenames) {
   EXPECT_EQ(ListedLastWriteTime(path), modified);
   EXPECT_FALSE(ListedLastWriteTime(temp / "missing.txt"));
 
-  SetFileAttributesW(AnsiToWide(path).c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+  SetFileAttributesW(Utf8ToWide(path).c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
   unsigned long error = 0;
   EXPECT_FALSE(RemoveFile(path, &error));
   EXPECT_EQ(error, static_cast<unsigned long>(ERROR_ACCESS_DENIED));

@@ -45,10 +45,10 @@ public:
     TRegKeyHandle key;
     Check(RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr,
                           key.Receive(), nullptr),
-          "create the test key " + WideToAnsi(path));
+          "create the test key " + WideToUtf8(path));
     Check(RegSetValueExW(key.Raw(), name.c_str(), 0, type, reinterpret_cast<const BYTE *>(value.c_str()),
                          static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
-          "write the test value " + WideToAnsi(name));
+          "write the test value " + WideToUtf8(name));
   }
 
 private:
@@ -61,7 +61,7 @@ private:
   static void CreateKey(const std::wstring &path, TRegKeyHandle &key) {
     Check(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                           key.Receive(), nullptr),
-          "create the key " + WideToAnsi(path));
+          "create the key " + WideToUtf8(path));
   }
 
   // Redirects the root and proves it: a value set in the key must be seen through the root.

@@ -31,7 +31,7 @@ public:
       wchar_t value[MAX_PATH * 2];
       const DWORD n = GetEnvironmentVariableW(name, value, MAX_PATH * 2);
       Saved_.push_back({name, n ? std::optional<std::wstring>(value) : std::nullopt});
-      SetEnvironmentVariableW(name, AnsiToWide(folder).c_str());
+      SetEnvironmentVariableW(name, Utf8ToWide(folder).c_str());
     }
   }
   TTempOverride(const TTempOverride &) = delete;
@@ -47,7 +47,7 @@ private:
 
 // A running copy of the lingering program at `path`, ending after `ms`.
 TProcess StartLingering(const std::string &path, unsigned ms) {
-  EXPECT_TRUE(CopyFileW(AnsiToWide(EAPACK_LINGERING_EXE).c_str(), AnsiToWide(path).c_str(), TRUE));
+  EXPECT_TRUE(CopyFileW(Utf8ToWide(EAPACK_LINGERING_EXE).c_str(), Utf8ToWide(path).c_str(), TRUE));
   auto process = TProcess::Start(path, "\"" + path + "\" " + std::to_string(ms), ExtractFileDir(path));
   EXPECT_TRUE(process.has_value());
   return std::move(*process);
@@ -91,7 +91,7 @@ TAcl ReadAcl(PSECURITY_DESCRIPTOR descriptor) {
 // with is checked here as the system reads it.
 TEST(SelfDelete, TheBatchFolderIsWritableByAdministratorsAndTheSystemOnly) {
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(AnsiToWide(kBatchFolderSecurity).c_str(),
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(Utf8ToWide(kBatchFolderSecurity).c_str(),
                                                                    SDDL_REVISION_1, &descriptor, nullptr));
   const TAcl acl = ReadAcl(descriptor);
   LocalFree(descriptor);

@@ -32,7 +32,7 @@ TEST(SettingsOverrideFile, ReadOnlyLongerFileIsRewrittenTo292Bytes) {
   const std::string path = temp / "MT4\\config\\experts.ini";
   std::vector<std::uint8_t> old(500, 0x33);
   WriteBytes(path, old);
-  SetFileAttributesW(AnsiToWide(path).c_str(), FILE_ATTRIBUTE_READONLY);
+  SetFileAttributesW(Utf8ToWide(path).c_str(), FILE_ATTRIBUTE_READONLY);
   std::string settings = "        ";
   OverrideSettings(settings, temp / "MT4");
   EXPECT_EQ(ReadBytes(path), std::vector<std::uint8_t>(kSettingsRecordSize, 0x33));

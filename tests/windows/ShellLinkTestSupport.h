@@ -33,7 +33,7 @@ inline std::optional<TLinkFields> ReadLink(const std::string &linkPath) {
                               link.ReceiveVoid())))
     return std::nullopt;
   TComPtr<IPersistFile> file = link.Query<IPersistFile>();
-  if (!file || FAILED(file->Load(AnsiToWide(linkPath).c_str(), STGM_READ)))
+  if (!file || FAILED(file->Load(Utf8ToWide(linkPath).c_str(), STGM_READ)))
     return std::nullopt;
   TLinkFields fields;
   char text[1024];
@@ -53,7 +53,7 @@ inline std::optional<TLinkFields> ReadLink(const std::string &linkPath) {
   link->GetIconLocation(text, sizeof text, &fields.IconIndex);
   fields.IconPath = text;
   // Wine's link object does not load the show command; the file's header holds it at offset 60.
-  TFileHandle handle(CreateFileW(AnsiToWide(linkPath).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+  TFileHandle handle(CreateFileW(Utf8ToWide(linkPath).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                  OPEN_EXISTING, 0, nullptr));
   std::uint8_t header[64] = {};
   DWORD got = 0;

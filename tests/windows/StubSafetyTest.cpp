@@ -90,7 +90,7 @@ TEST(StubSafety, ImportsOnlyDllsThatComeFromTheSystemFolder) {
 
   // ... from the side-by-side common controls 6 that the manifest names.
   const TLibraryHandle stub(
-      LoadLibraryExW(AnsiToWide(EAPACK_STUB_EXE).c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+      LoadLibraryExW(Utf8ToWide(EAPACK_STUB_EXE).c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE));
   ASSERT_TRUE(stub);
   const HRSRC found = FindResourceW(stub.Raw(), MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)); // RT_MANIFEST
   ASSERT_NE(found, nullptr);
@@ -159,12 +159,12 @@ TEST(StubSafety, NeverLoadsDllsPlantedBesideTheInstaller) {
   const std::string markers = temp / "markers";
   ForceDirectories(markers);
   // The installer inherits the marker folder with this process's environment.
-  SetEnvironmentVariableW(L"EAPACK_PLANTED_MARKERS", AnsiToWide(markers).c_str());
+  SetEnvironmentVariableW(L"EAPACK_PLANTED_MARKERS", Utf8ToWide(markers).c_str());
   const TScopeGuard unset([] { SetEnvironmentVariableW(L"EAPACK_PLANTED_MARKERS", nullptr); });
 
   // The planted DLL leaves its mark when it is loaded.
   {
-    const TLibraryHandle planted(LoadLibraryW(AnsiToWide(EAPACK_PLANTED_DLL).c_str()));
+    const TLibraryHandle planted(LoadLibraryW(Utf8ToWide(EAPACK_PLANTED_DLL).c_str()));
     ASSERT_TRUE(planted);
   }
   ASSERT_EQ(Entries(markers).size(), 1u);
@@ -178,13 +178,13 @@ TEST(StubSafety, NeverLoadsDllsPlantedBesideTheInstaller) {
   ForceDirectories(folder);
   const std::vector<std::wstring> loadedLater = {L"uxtheme", L"riched20", L"msftedit", L"dwmapi", L"usp10"};
   for (const wchar_t *name : {L"uxtheme", L"riched20", L"msftedit", L"dwmapi", L"usp10", L"version"})
-    ASSERT_TRUE(CopyFileW(AnsiToWide(EAPACK_PLANTED_DLL).c_str(),
-                          (AnsiToWide(folder) + L"\\" + name + L".dll").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(Utf8ToWide(EAPACK_PLANTED_DLL).c_str(),
+                          (Utf8ToWide(folder) + L"\\" + name + L".dll").c_str(), FALSE));
   const std::wstring program = L"eapack-setup-" + std::to_wstring(GetCurrentProcessId()) + L".exe";
   const TPreferPlantedDlls prefer(program, loadedLater);
 
   // An installer with the documents that the rich-text viewers show.
-  const std::string installer = folder + "\\" + WideToAnsi(program);
+  const std::string installer = folder + "\\" + WideToUtf8(program);
   {
     std::vector<std::uint8_t> stub = ReadBytes(EAPACK_STUB_EXE);
     PrepareStubImage(stub);
@@ -197,12 +197,12 @@ TEST(StubSafety, NeverLoadsDllsPlantedBesideTheInstaller) {
     writer.WriteInstaller(stub, out);
   }
 
-  std::wstring commandLine = L"\"" + AnsiToWide(installer) + L"\"";
+  std::wstring commandLine = L"\"" + Utf8ToWide(installer) + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
   ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                             AnsiToWide(folder).c_str(), &startup, &info))
+                             Utf8ToWide(folder).c_str(), &startup, &info))
       << SystemErrorMessage(GetLastError());
   const TKernelHandle process(info.hProcess);
   const TKernelHandle thread(info.hThread);

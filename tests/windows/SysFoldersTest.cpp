@@ -98,9 +98,9 @@ TEST(SysFolders, SystemCallsAndTheTemporaryFolder) {
   wchar_t windows[MAX_PATH], system[MAX_PATH];
   GetWindowsDirectoryW(windows, MAX_PATH);
   GetSystemDirectoryW(system, MAX_PATH);
-  EXPECT_EQ(GetSysFolder(sfWindows, false), WideToAnsi(windows));
-  EXPECT_EQ(GetSysFolder(sfSystem, false), WideToAnsi(system));
-  EXPECT_EQ(GetSysFolder(sfSystemDrive, false), WideToAnsi(system).substr(0, 2));
+  EXPECT_EQ(GetSysFolder(sfWindows, false), WideToUtf8(windows));
+  EXPECT_EQ(GetSysFolder(sfSystem, false), WideToUtf8(system));
+  EXPECT_EQ(GetSysFolder(sfSystemDrive, false), WideToUtf8(system).substr(0, 2));
   EXPECT_EQ(GetSysFolder(sfTemp, false), "C:\\eapack tmp\\"); // with its backslash
   EXPECT_EQ(GetSysFolder(sfTemp, true), "C:\\eapack tmp\\");
 }
@@ -123,8 +123,8 @@ TEST(SysFolders, PlaceholderTableHoldsTheNineInOrder) {
   const std::vector<std::string> expected = {
       "{app}=C:\\Program Files (x86)\\Alpha",
       "{bootdir}=C:",
-      "{windir}=" + WideToAnsi(windows),
-      "{winsysdir}=" + WideToAnsi(system),
+      "{windir}=" + WideToUtf8(windows),
+      "{winsysdir}=" + WideToUtf8(system),
       "{mydocuments}=C:\\me\\Docs",
       "{desktop}=C:\\me\\Desktop",
       "{temp}=C:\\tmp\\",

@@ -19,12 +19,12 @@ namespace eapack::test {
 inline std::vector<std::string> Entries(const std::string &folder) {
   std::vector<std::string> names;
   WIN32_FIND_DATAW found;
-  TFindHandle find(FindFirstFileW(AnsiToWide(folder + "\\*").c_str(), &found));
+  TFindHandle find(FindFirstFileW(Utf8ToWide(folder + "\\*").c_str(), &found));
   if (find) {
     do {
       const std::wstring name = found.cFileName;
       if (name != L"." && name != L"..")
-        names.push_back(WideToAnsi(name));
+        names.push_back(WideToUtf8(name));
     } while (FindNextFileW(find.Raw(), &found));
   }
   return names;
@@ -71,7 +71,7 @@ public:
   ~TTempFolder() { DeleteTree(Path_); }
 
   // ANSI, without a trailing backslash.
-  std::string Path() const { return WideToAnsi(Path_); }
+  std::string Path() const { return WideToUtf8(Path_); }
   std::string operator/(const std::string &name) const { return Path() + "\\" + name; }
 
 private:

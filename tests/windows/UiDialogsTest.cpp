@@ -96,7 +96,7 @@ std::optional<std::wstring> Browse(TBrowserVisit &visit, const std::wstring &ini
 
 TEST(UiFolderBrowser, ReturnsTheSelectedInitialFolderOnOkAndNothingOnCancel) {
   test::TTempFolder folder;
-  const std::wstring path = AnsiToWide(folder.Path());
+  const std::wstring path = Utf8ToWide(folder.Path());
   const UINT errorModeBefore = GetErrorMode();
 
   // Under load Wine's tree now and then never reaches the initial folder (it stays on the desktop

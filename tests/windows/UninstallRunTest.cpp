@@ -95,7 +95,7 @@ TEST(UninstallRun, FilesThatCannotBeDeletedAreWarnedAboutAndFoldersWithUserFiles
   const std::string menu = temp / "Start Menu\\Alpha";
   ForceDirectories(menu);
   WriteText(menu + "\\readonly.lnk", "r");
-  SetFileAttributesW(AnsiToWide(menu + "\\readonly.lnk").c_str(), FILE_ATTRIBUTE_READONLY);
+  SetFileAttributesW(Utf8ToWide(menu + "\\readonly.lnk").c_str(), FILE_ATTRIBUTE_READONLY);
   WriteText(menu + "\\my notes.txt", "the user's own");
 
   TPvUninstall uninstall;
@@ -113,7 +113,7 @@ TEST(UninstallRun, FilesThatCannotBeDeletedAreWarnedAboutAndFoldersWithUserFiles
   EXPECT_TRUE(FileExists(menu + "\\readonly.lnk")) << "the read-only attribute is not cleared";
   EXPECT_TRUE(FileExists(menu + "\\my notes.txt"));
   EXPECT_TRUE(DirectoryExists(menu));
-  SetFileAttributesW(AnsiToWide(menu + "\\readonly.lnk").c_str(), FILE_ATTRIBUTE_NORMAL);
+  SetFileAttributesW(Utf8ToWide(menu + "\\readonly.lnk").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST(UninstallRun, ANameThatWouldNameTheListOrAnotherEntryDeletesNoKey) {

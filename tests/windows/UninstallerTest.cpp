@@ -34,7 +34,7 @@ using test::WriteBytes;
 std::vector<std::string> Values(const std::string &path) {
   std::vector<std::string> values;
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, AnsiToWide(path).c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &key))
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, Utf8ToWide(path).c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &key))
     return values;
   for (DWORD i = 0;; ++i) {
     wchar_t name[256];
@@ -44,7 +44,7 @@ std::vector<std::string> Values(const std::string &path) {
     DWORD type = 0;
     if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, reinterpret_cast<BYTE *>(data), &dataSize))
       break;
-    values.push_back(WideToAnsi(name) + (type == REG_SZ ? "=" : "?=") + WideToAnsi(data));
+    values.push_back(WideToUtf8(name) + (type == REG_SZ ? "=" : "?=") + WideToUtf8(data));
   }
   RegCloseKey(key);
   std::sort(values.begin(), values.end());
@@ -125,7 +125,7 @@ TEST(Uninstaller, ASecondInstallationReplacesTheFileAndTheValues) {
   TFixture f(100000);
   TRegKey::Create(TRegRoot::LocalMachine, Key("Alpha"), TRegAccess::Write).WriteString("Publisher", "kept");
   f.Create();
-  SetFileAttributesW(AnsiToWide(f.Exe).c_str(), FILE_ATTRIBUTE_READONLY);
+  SetFileAttributesW(Utf8ToWide(f.Exe).c_str(), FILE_ATTRIBUTE_READONLY);
 
   // Another installer of the product with a much smaller package, which recorded other items.
   Bytes installer = f.Stub;

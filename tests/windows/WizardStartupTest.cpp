@@ -50,8 +50,8 @@ TEST(WizardStartup, TerminalFoldersAreTheDirectSubfoldersWithATerminal) {
   for (const char *file : {"MetaTrader 4\\terminal.exe", "Broker Terminal\\terminal.exe",
                            "Brokers\\MT4\\terminal.exe", "Hidden\\terminal.exe", "System\\terminal.exe"})
     WriteText(root / file, "");
-  SetFileAttributesW(AnsiToWide(root / "Hidden").c_str(), FILE_ATTRIBUTE_HIDDEN);
-  SetFileAttributesW(AnsiToWide(root / "System").c_str(), FILE_ATTRIBUTE_SYSTEM);
+  SetFileAttributesW(Utf8ToWide(root / "Hidden").c_str(), FILE_ATTRIBUTE_HIDDEN);
+  SetFileAttributesW(Utf8ToWide(root / "System").c_str(), FILE_ATTRIBUTE_SYSTEM);
   std::vector<std::string> found = FindTerminalFolders(root.Path());
   std::sort(found.begin(), found.end()); // the file system's order is its own
   EXPECT_EQ(found, (std::vector<std::string>{root / "Broker Terminal", root / "MetaTrader 4"}));

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <random>
 
-#include "AnsiText.h"
 #include "Documents.h"
 #include "PeResources.h"
 #include "Signing.h"
 #include "ToolPlatform.h"
+#include "core/AnsiText.h"
 #include "core/LittleEndian.h"
 #include "core/ScopeGuard.h"
 #include "core/Streams.h"
@@ -22,8 +22,6 @@ namespace eapack {
 
 namespace {
 
-std::string Ansi(const std::string &utf8) { return Utf8ToAnsi(utf8).value_or(utf8); }
-
 std::vector<std::uint8_t> ReadBytes(const std::string &path) {
   TFileStream file(path, TFileMode::OpenRead);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.GetSize()));
@@ -35,7 +33,7 @@ std::string ReadDocument(const std::string &path) {
   if (path.empty())
     return {};
   const std::vector<std::uint8_t> bytes = ReadBytes(path);
-  return PrepareDocument(std::string(bytes.begin(), bytes.end()), nullptr).value_or("");
+  return PrepareDocument(std::string(bytes.begin(), bytes.end()));
 }
 
 // Reads and prepares the stub; adds a problem and returns false when it cannot serve.
@@ -79,9 +77,6 @@ std::uint64_t TimeOr(const std::optional<std::uint64_t> &given, const std::strin
 
 void FillWriter(const TManifest &m, TPackageWriter &w) {
   static_cast<TPvProduct &>(w) = m;
-  for (const TPvProductField &field : kProductFields)
-    if (field.Text)
-      w.*field.Text = Ansi(w.*field.Text);
   w.LicenseText = ReadDocument(m.LicensePath);
   w.InfoText = ReadDocument(m.InfoPath);
   w.NewsText = ReadDocument(m.NewsPath);
@@ -90,10 +85,10 @@ void FillWriter(const TManifest &m, TPackageWriter &w) {
     w.Banner = ReadBytes(m.BannerPath);
   for (const TManifestFile &f : m.Files) {
     TPackageFile &file = w.Files.emplace_back();
-    file.Target = Ansi(f.Target);
+    file.Target = f.Target;
     file.Created = TimeOr(f.Created, f.Source, true);
     file.Modified = TimeOr(f.Modified, f.Source, false);
-    file.Shortcut = Ansi(f.Shortcut);
+    file.Shortcut = f.Shortcut;
     file.KeepNewer = f.KeepNewer;
     file.KeepOnUninstall = f.KeepOnUninstall;
     file.Contents.Path = f.Source;
@@ -101,9 +96,9 @@ void FillWriter(const TManifest &m, TPackageWriter &w) {
   for (const TManifestProgram &p : m.Programs) {
     TPackageExec &exec = w.Execs.emplace_back();
     exec.UseExisting = p.UseExisting;
-    exec.Target = Ansi(p.Target);
-    exec.Caption = Ansi(p.Caption);
-    exec.Parameters = Ansi(p.Parameters);
+    exec.Target = p.Target;
+    exec.Caption = p.Caption;
+    exec.Parameters = p.Parameters;
     exec.RunAt = p.RunAt;
     exec.Created = TimeOr(p.Created, p.Source, true);
     exec.Modified = TimeOr(p.Modified, p.Source, false);

@@ -2,25 +2,17 @@
 
 #include <vector>
 
-#include "AnsiText.h"
+#include "core/AnsiText.h"
 #include "package/JpegPicture.h"
 #include "texts/DefStrings.h"
 
 namespace eapack {
 
-std::optional<std::string> PrepareDocument(const std::string &bytes, std::string *problem) {
+std::string PrepareDocument(const std::string &bytes) {
   if (bytes.compare(0, 5, "{\\rtf") == 0)
     return bytes;
   std::string text = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes;
-  if (!IsValidUtf8(text))
-    return text;
-  std::string bad;
-  if (auto ansi = Utf8ToAnsi(text, &bad))
-    return ansi;
-  if (problem)
-    *problem =
-        "holds " + bad + ", which the installer cannot show (its texts use the Windows-1252 code page)";
-  return std::nullopt;
+  return IsValidUtf8(text) ? text : AnsiToUtf8(text);
 }
 
 std::string CheckBanner(const std::string &bytes) {

@@ -5,10 +5,10 @@
 
 namespace eapack {
 
-// The bytes to store for a document file: RTF as it is; plain text in UTF-8 converted to the ANSI
-// code page (text that is not UTF-8 is taken as ANSI already). Empty with `problem` set when a UTF-8
-// text holds a character that the ANSI code page cannot store.
-std::optional<std::string> PrepareDocument(const std::string &bytes, std::string *problem);
+// The bytes to store for a document file: RTF as it is; plain text in UTF-8 without its byte-order
+// mark (text that is not UTF-8 is taken as ANSI, Windows-1252 where there is no Windows, and
+// converted).
+std::string PrepareDocument(const std::string &bytes);
 
 // Empty when the bytes are a JPEG file that decodes, otherwise what is wrong with them.
 std::string CheckBanner(const std::string &bytes);

@@ -1,9 +1,9 @@
 #include "Extract.h"
 
-#include "AnsiText.h"
 #include "Manifest.h"
 #include "ProductReport.h"
 #include "ToolPlatform.h"
+#include "core/AnsiText.h"
 #include "core/Ascii.h"
 #include "core/Streams.h"
 #include "package/Checksum.h"
@@ -14,15 +14,6 @@
 namespace eapack {
 
 namespace {
-
-// Names on this system: UTF-8 natively, the ANSI code page (as stored) on Windows.
-std::string LocalName(const std::string &ansi) {
-#ifdef _WIN32
-  return ansi;
-#else
-  return AnsiToUtf8(ansi);
-#endif
-}
 
 struct TEntry {
   std::string What; // for messages
@@ -74,7 +65,7 @@ void CreateFolderWithParents(const std::string &folder) {
 std::optional<std::vector<std::string>> ExtractionPath(const std::string &target, std::string *problem) {
   auto fail = [&](const std::string &what) -> std::optional<std::vector<std::string>> {
     if (problem)
-      *problem = "the target \"" + AnsiToUtf8(target) + "\" " + what;
+      *problem = "the target \"" + SanitizeUtf8(target) + "\" " + what;
     return std::nullopt;
   };
   auto unusable = [&](const std::string &part) -> std::string {
@@ -82,8 +73,10 @@ std::optional<std::vector<std::string>> ExtractionPath(const std::string &target
       return "leads out of its folder (\"..\")";
     if (part.find(':') != std::string::npos)
       return "names a drive or a stream (\":\")";
+    if (!IsValidUtf8(part))
+      return "has a part that is not valid UTF-8";
     const std::string why = CheckFileName(part);
-    return why.empty() ? why : "has an unusable part \"" + AnsiToUtf8(part) + "\": " + why;
+    return why.empty() ? why : "has an unusable part \"" + SanitizeUtf8(part) + "\": " + why;
   };
   std::vector<std::string> parts;
   std::string rest = target;
@@ -114,8 +107,6 @@ std::optional<std::vector<std::string>> ExtractionPath(const std::string &target
   }
   if (parts.size() == placeholders)
     return fail("names no file");
-  for (std::string &part : parts)
-    part = LocalName(part);
   return parts;
 }
 
@@ -136,7 +127,7 @@ std::vector<std::string> ExtractInstaller(const std::string &path, const std::st
     if ((created | modified) >> 63 != 0)
       throw EInputError(path + ": damaged installer: " + what +
                         " has a time that is not valid; nothing was extracted");
-    entries.push_back({what + " " + AnsiToUtf8(target), std::move(*parts), offset, size, created, modified,
+    entries.push_back({what + " " + SanitizeUtf8(target), std::move(*parts), offset, size, created, modified,
                        EntryChecksum(*install, index)});
   };
   for (std::size_t i = 0; i < install->Files.size(); ++i) {

@@ -1,6 +1,6 @@
 #include "Json.h"
 
-#include "AnsiText.h"
+#include "core/AnsiText.h"
 
 namespace eapack {
 

@@ -8,11 +8,11 @@
 #define TOML_EXCEPTIONS 1
 #include <toml++/toml.h>
 
-#include "AnsiText.h"
 #include "Documents.h"
 #include "PeResources.h"
 #include "Signing.h"
 #include "ToolPlatform.h"
+#include "core/AnsiText.h"
 #include "core/Ascii.h"
 #include "core/Streams.h"
 #include "package/PlaceholderNames.h"
@@ -204,7 +204,7 @@ public:
   }
 
   std::optional<std::string> String(const toml::table &table, const char *key, const std::string &where,
-                                    bool required, bool ansi = true) {
+                                    bool required) {
     const toml::node *node = table.get(key);
     if (!node) {
       if (required)
@@ -215,14 +215,7 @@ public:
       Add(LineOf(*node), Quote(key) + " in " + where + " must be a string");
       return std::nullopt;
     }
-    std::string value = node->as_string()->get();
-    std::string bad;
-    if (ansi && !Utf8ToAnsi(value, &bad)) {
-      Add(LineOf(*node), Quote(key) + " in " + where + " holds " + bad +
-                             ", which the installer cannot store (its texts use the Windows-1252 code page)");
-      return std::nullopt;
-    }
-    return value;
+    return node->as_string()->get();
   }
 
   std::optional<std::int64_t> Integer(const toml::table &table, const char *key, const std::string &where,
@@ -282,7 +275,7 @@ public:
   // A path relative to the manifest that must name a readable file.
   std::optional<std::string> SourceFile(const toml::table &table, const char *key, const std::string &where,
                                         bool required) {
-    const std::optional<std::string> value = String(table, key, where, required, false);
+    const std::optional<std::string> value = String(table, key, where, required);
     if (!value)
       return std::nullopt;
     const std::uint32_t line = LineOf(*table.get(key));
@@ -360,7 +353,7 @@ void ReadProduct(TChecker &check, const toml::table &root, TManifest &m) {
     }
   }
   // Only the installer's version information shows it, which holds any text.
-  m.Copyright = check.String(*product, "copyright", where, false, false).value_or("");
+  m.Copyright = check.String(*product, "copyright", where, false).value_or("");
   for (const TPvProductField &field : kProductFields) {
     if (isVersion(field) || field.Tag == kTagProductName)
       continue;
@@ -381,13 +374,8 @@ void ReadDocuments(TChecker &check, const toml::table &root, TManifest &m) {
   const std::pair<const char *, std::string *> entries[] = {
       {"license", &m.LicensePath}, {"info", &m.InfoPath}, {"news", &m.NewsPath}};
   for (const auto &[key, target] : entries) {
-    const auto path = check.SourceFile(*documents, key, where, false);
-    if (!path)
-      continue;
-    *target = *path;
-    std::string problem;
-    if (!PrepareDocument(ReadWholeFile(*path), &problem))
-      check.Add(TChecker::LineOf(*documents->get(key)), "the document " + Quote(*path) + " " + problem);
+    if (const auto path = check.SourceFile(*documents, key, where, false))
+      *target = *path;
   }
 }
 
@@ -397,7 +385,7 @@ void ReadBuildSettings(TChecker &check, const toml::table &root, TManifest &m) {
     return;
   const std::string where = "[build]";
   check.CheckKeys(*build, where, {"sign"});
-  if (auto sign = check.String(*build, "sign", where, false, false)) {
+  if (auto sign = check.String(*build, "sign", where, false)) {
     const std::string problem = SignCommandProblem(*sign);
     if (problem.empty())
       m.SignCommand = *sign;

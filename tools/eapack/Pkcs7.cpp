@@ -5,7 +5,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "AnsiText.h"
+#include "core/AnsiText.h"
 
 namespace eapack {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "AnsiText.h"
 #include "Json.h"
 #include "PeResources.h"
 #include "Pkcs7.h"
 #include "ToolPlatform.h"
+#include "core/AnsiText.h"
 #include "package/Integrity.h"
 #include "package/Signature.h"
 #include "package/SubStreams.h"
@@ -106,7 +106,9 @@ void CheckContents(const std::string &path, std::int64_t size, const std::string
     Fail(path, "damaged installer: the contents of " + what + " lie outside the file");
 }
 
-std::string Utf8(const std::string &ansi) { return AnsiToUtf8(ansi); }
+// The package's strings are UTF-8 once read; stored bytes that are not (a document in RTF, a damaged
+// file) are shown with U+FFFD in their place.
+std::string Utf8(const std::string &text) { return SanitizeUtf8(text); }
 
 std::string Version(const TPvData &data) {
   return std::to_string(data.VersionMajor) + "." + std::to_string(data.VersionMinor);

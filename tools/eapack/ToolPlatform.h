@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-// The few file-system operations of the tool that the byte streams do not cover. Paths are byte
-// strings as for TFileStream: UTF-8 natively, the ANSI code page on Windows.
+// The few file-system operations of the tool that the byte streams do not cover. Paths are UTF-8,
+// as for TFileStream.
 namespace eapack {
 
 struct TFileInfo {

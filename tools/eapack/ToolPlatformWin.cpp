@@ -29,7 +29,7 @@ std::string LastError() { return SystemErrorMessage(GetLastError()); }
 TFileInfo GetFileInfo(const std::string &path, bool followLinks) {
   TFileInfo info;
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(AnsiToWide(path).c_str(), GetFileExInfoStandard, &data))
+  if (!GetFileAttributesExW(Utf8ToWide(path).c_str(), GetFileExInfoStandard, &data))
     return info;
   info.Exists = true;
   info.IsLink = !followLinks && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
@@ -43,7 +43,7 @@ TFileInfo GetFileInfo(const std::string &path, bool followLinks) {
 }
 
 void SetFileTimes(const std::string &path, std::uint64_t created, std::uint64_t modified) {
-  const TFileHandle file(CreateFileW(AnsiToWide(path).c_str(), FILE_WRITE_ATTRIBUTES,
+  const TFileHandle file(CreateFileW(Utf8ToWide(path).c_str(), FILE_WRITE_ATTRIBUTES,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                      FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   const FILETIME c = ToFileTime(created);
@@ -53,7 +53,7 @@ void SetFileTimes(const std::string &path, std::uint64_t created, std::uint64_t 
 }
 
 void CreateFolder(const std::string &path) {
-  const std::wstring wide = AnsiToWide(path);
+  const std::wstring wide = Utf8ToWide(path);
   if (CreateDirectoryW(wide.c_str(), nullptr))
     return;
   const DWORD error = GetLastError();
@@ -67,7 +67,7 @@ void CreateFolder(const std::string &path) {
 bool DeleteOutputFile(const std::string &path) { return RemoveFile(path); }
 
 void RenameReplacing(const std::string &from, const std::string &to) {
-  if (!MoveFileExW(AnsiToWide(from).c_str(), AnsiToWide(to).c_str(),
+  if (!MoveFileExW(Utf8ToWide(from).c_str(), Utf8ToWide(to).c_str(),
                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     throw EFCreateError("Cannot rename \"" + from + "\" to \"" + to + "\". " + LastError());
 }
@@ -77,7 +77,7 @@ TCommandResult RunShellCommand(const std::string &command) {
   std::fflush(nullptr);
   // cmd.exe /c takes the first and the last double quote off a line that holds more than two: the
   // pair around all of it keeps the command's own.
-  FILE *pipe = _popen(("\"" + command + " 2>&1 <NUL\"").c_str(), "rb");
+  FILE *pipe = _wpopen(Utf8ToWide("\"" + command + " 2>&1 <NUL\"").c_str(), L"rb");
   if (!pipe) {
     result.Output = "the command interpreter could not be started";
     return result;
@@ -99,7 +99,7 @@ std::string ExecutablePath() {
   if (n == 0 || n >= buffer.size())
     return {};
   buffer.resize(n);
-  return WideToAnsi(buffer);
+  return WideToUtf8(buffer);
 }
 
 } // namespace eapack

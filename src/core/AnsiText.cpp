@@ -1,4 +1,4 @@
-#include "AnsiText.h"
+#include "core/AnsiText.h"
 
 #include <array>
 #include <cstdint>
@@ -86,7 +86,7 @@ std::string Describe(char32_t c) {
 
 } // namespace
 
-std::optional<std::string> Utf8ToAnsi(const std::string &utf8, std::string *bad) {
+std::optional<std::string> Utf8ToWindows1252(const std::string &utf8, std::string *bad) {
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
@@ -116,7 +116,7 @@ std::optional<std::string> Utf8ToAnsi(const std::string &utf8, std::string *bad)
   return out;
 }
 
-std::string AnsiToUtf8(const std::string &ansi) {
+std::string Windows1252ToUtf8(std::string_view ansi) {
   std::string out;
   out.reserve(ansi.size());
   for (char ch : ansi) {
@@ -138,6 +138,13 @@ std::string SanitizeUtf8(const std::string &bytes) {
       AppendUtf8(out, 0xFFFD);
   }
   return out;
+}
+
+bool IsAscii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return false;
+  return true;
 }
 
 bool IsValidUtf8(const std::string &bytes) {

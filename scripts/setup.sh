@@ -16,6 +16,7 @@ PKGS=(
   libbearssl-dev libssl-dev libjpeg-dev libtomlplusplus-dev libxxhash-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
   wine wine64 wine32:i386 libgnutls30:i386 fonts-wine fonts-liberation
+  fonts-wqy-microhei fonts-dejavu-core # Chinese and Arabic letters under Wine, for the wizard in those languages
   libxrender1:i386 libxcursor1:i386 libxi6:i386 libxrandr2:i386 libxinerama1:i386
   libxcomposite1:i386 libxfixes3:i386 libxext6:i386
   xvfb imagemagick nasm dpkg-dev python3

@@ -70,51 +70,7 @@ bool DecodeUtf8(const std::string &s, std::size_t &i, char32_t &c) {
   return true;
 }
 
-std::string Describe(char32_t c) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (char32_t v = c; v != 0 || hex.size() < 4; v >>= 4)
-    hex.insert(hex.begin(), digits[v & 15]);
-  std::string out = "U+" + hex;
-  if (c >= 0x20) {
-    out += " \"";
-    AppendUtf8(out, c);
-    out += "\"";
-  }
-  return out;
-}
-
 } // namespace
-
-std::optional<std::string> Utf8ToWindows1252(const std::string &utf8, std::string *bad) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
-    char32_t c = 0;
-    if (!DecodeUtf8(utf8, i, c)) {
-      if (bad)
-        *bad = "an invalid UTF-8 sequence";
-      return std::nullopt;
-    }
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-      out += static_cast<char>(c);
-      continue;
-    }
-    bool found = false;
-    for (std::size_t k = 0; k < kHigh.size() && !found; ++k) {
-      if (kHigh[k] == c) {
-        out += static_cast<char>(0x80 + k);
-        found = true;
-      }
-    }
-    if (!found) {
-      if (bad)
-        *bad = Describe(c);
-      return std::nullopt;
-    }
-  }
-  return out;
-}
 
 std::string Windows1252ToUtf8(std::string_view ansi) {
   std::string out;

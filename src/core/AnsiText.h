@@ -1,7 +1,6 @@
 #pragma once
 // Texts in 8-bit code pages. The programs hold every text in UTF-8; strings that older data keep in
 // the Windows ANSI code page are converted as they are read.
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,9 +10,6 @@ namespace eapack {
 // page of western Windows installations).
 std::string AnsiToUtf8(std::string_view ansi);
 
-// The Windows-1252 bytes of a UTF-8 text; empty when the text is not valid UTF-8 or holds a
-// character that Windows-1252 cannot store (`bad` then names that character).
-std::optional<std::string> Utf8ToWindows1252(const std::string &utf8, std::string *bad = nullptr);
 // UTF-8 of Windows-1252 bytes (the five unassigned bytes become the control characters of the same
 // number, as Windows converts them).
 std::string Windows1252ToUtf8(std::string_view ansi);

@@ -34,7 +34,7 @@ bool SameFolderPath(std::u16string_view a, std::u16string_view b);
 
 // A data folder with the installation folder its origin.txt names.
 struct TDataFolder {
-  std::string Folder;    // the data folder, in the ANSI code page
+  std::string Folder;    // the data folder
   std::u16string Origin; // as DecodeOrigin gives it
 };
 
@@ -48,7 +48,7 @@ const TDataFolder *FindDataFolder(const std::vector<TDataFolder> &folders, std::
 // names. None when there is no such folder or it cannot be read.
 std::vector<TDataFolder> ListDataFolders();
 
-// The data folder of the terminal folder (ANSI) among `folders`; the terminal folder itself when it
+// The data folder of the terminal folder among `folders`; the terminal folder itself when it
 // has none (a terminal in portable mode, or one that has not run yet).
 std::string DataFolderOf(const std::string &terminal, const std::vector<TDataFolder> &folders);
 

@@ -1,5 +1,9 @@
 #include "install/Documents.h"
 
+#include "core/AnsiText.h"
+#include "core/Utf.h"
+#include "package/PvProduct.h"
+
 namespace eapack {
 
 std::string TextLines(const std::string &content) {
@@ -34,8 +38,38 @@ bool IsWebLinkAddress(const std::string &address) {
   return !address.empty() && address != "mailto:" && address != "http://" && address != "https://";
 }
 
+std::string DocumentFileText(const std::string &content) {
+  if (IsRichText(content) || IsAscii(content))
+    return TextLines(content);
+  std::string out = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20\r\n";
+  const std::string lines = TextLines(content);
+  for (const char16_t c : Utf8ToUtf16(lines)) {
+    if (c == u'\r')
+      continue;
+    if (c == u'\n')
+      out += "\\par\r\n";
+    else if (c == u'\\' || c == u'{' || c == u'}')
+      out += {'\\', static_cast<char>(c)};
+    else if (c < 0x80)
+      out += static_cast<char>(c);
+    else // a signed 16-bit number, each half of a surrogate pair on its own, then "?" for readers without
+         // Unicode
+      out += "\\u" + std::to_string(static_cast<std::int16_t>(c)) + "?";
+  }
+  return out + "}\r\n";
+}
+
 std::string WebLinkText(const std::string &address) {
-  return "[InternetShortcut]\r\nURL=" + address + "\r\n\r\n";
+  static const char digits[] = "0123456789ABCDEF";
+  std::string url;
+  for (const char c : address) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80)
+      url += c;
+    else
+      url += {'%', digits[b >> 4], digits[b & 15]};
+  }
+  return "[InternetShortcut]\r\nURL=" + url + "\r\n\r\n";
 }
 
 namespace {

@@ -14,11 +14,16 @@ struct TInstalledItem;
 // The text as lines, each ended by CR LF: split at every CR LF pair, lone CR and lone LF; a
 // break at the very end makes no empty last line. No byte-order mark, no other change.
 std::string TextLines(const std::string &content);
+// What a document file holds: its text as TextLines gives it when it is RTF or ASCII; otherwise the
+// text as RTF, every character beyond ASCII as a Unicode escape and every line a paragraph, so that
+// Windows reads it the same whatever its code page.
+std::string DocumentFileText(const std::string &content);
 // Leading and trailing blanks and control characters (bytes up to 32) removed.
 std::string TrimBlanks(const std::string &text);
 // False for an address that makes no Internet shortcut: empty, or a bare scheme.
 bool IsWebLinkAddress(const std::string &address);
-// The text of an Internet shortcut to the address.
+// The text of an Internet shortcut to the address; its bytes beyond ASCII (UTF-8) percent-encoded,
+// as an address carries them.
 std::string WebLinkText(const std::string &address);
 // The address of the website link: the trimmed website, with "http://" in front unless it has it
 // (or "https://"); empty when the website is blank.

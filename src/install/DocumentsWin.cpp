@@ -38,7 +38,7 @@ void WriteDocument(const TPvData &texts, TRunReport &report, std::vector<TInstal
   report.Progress(LogLine(texts, txtLogCopy, documentPath), 1);
   items.push_back({documentPath, kItemFile});
   ForceDirectories(ExtractFileDir(documentPath));
-  WriteTextFile(documentPath, TextLines(content));
+  WriteTextFile(documentPath, DocumentFileText(content));
 
   report.Progress(LogLine(texts, txtLogShortcut, linkPath), 1);
   items.push_back({linkPath, kItemFile});

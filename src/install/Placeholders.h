@@ -1,7 +1,8 @@
 #pragma once
 // Folder placeholders of target paths ("{app}\x.txt", "{metatrader}\experts\x.ex4") and their
-// expansion. Strings are bytes in the ANSI code page; where that code page has double-byte
-// characters, a TLeadBytes table keeps every match and every test on character boundaries.
+// expansion. Strings are UTF-8, in which no byte of a longer character is a brace or a backslash;
+// for bytes in a double-byte code page, a TLeadBytes table keeps every match and every test on
+// character boundaries.
 #include <bitset>
 #include <cstddef>
 #include <optional>

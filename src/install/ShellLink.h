@@ -5,7 +5,7 @@
 
 namespace eapack {
 
-// One shell link. Strings are in the ANSI code page. The installer sets Path and WorkingDirectory
+// One shell link. Strings are UTF-8. The installer sets Path and WorkingDirectory
 // and leaves the rest at their defaults.
 class TShellLink {
 public:

@@ -38,9 +38,10 @@ void CreateUninstaller(const TPvInstall &install, TRunReport &report, std::vecto
                        const std::string &linkPath);
 
 // Enters the product in the list of installed programs: DisplayName, UninstallString (quoted),
-// DisplayIcon and QuietUninstallString (quoted, then " /S"). Writes nothing for a product name that
-// UninstallKeyPath refuses; false then. Raises ERegistryError when the key cannot be opened or a value cannot
-// be written.
-bool RegisterUninstaller(const std::string &productName, const std::string &executablePath);
+// DisplayIcon, QuietUninstallString (quoted, then " /S") and, when there is one, Publisher. Writes
+// nothing for a product name that UninstallKeyPath refuses; false then. Raises ERegistryError when
+// the key cannot be opened or a value cannot be written.
+bool RegisterUninstaller(const std::string &productName, const std::string &executablePath,
+                         const std::string &publisher = {});
 
 } // namespace eapack

@@ -104,7 +104,8 @@ void WriteSignedUninstaller(const TPvInstall &install, const std::vector<TInstal
 
 } // namespace
 
-bool RegisterUninstaller(const std::string &productName, const std::string &executablePath) {
+bool RegisterUninstaller(const std::string &productName, const std::string &executablePath,
+                         const std::string &publisher) {
   const auto keyPath = UninstallKeyPath(productName);
   if (!keyPath)
     return false;
@@ -114,6 +115,8 @@ bool RegisterUninstaller(const std::string &productName, const std::string &exec
   key.WriteString("DisplayIcon", executablePath);
   // Package managers remove the product without a window through this one.
   key.WriteString("QuietUninstallString", UninstallCommand(executablePath) + " /S");
+  if (!publisher.empty())
+    key.WriteString("Publisher", publisher);
   return true;
 }
 
@@ -138,7 +141,7 @@ void CreateUninstaller(const TPvInstall &install, TRunReport &report, std::vecto
   }
 
   report.Progress(LogLine(install, txtLogRegisterUninstaller), 1);
-  RegisterUninstaller(install.ProductName, executablePath);
+  RegisterUninstaller(install.ProductName, executablePath, install.Publisher);
 
   WriteShortcut(linkPath, executablePath);
 }

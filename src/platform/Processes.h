@@ -14,14 +14,14 @@ struct TStartOptions {
   bool Suspended = false;    // the first thread waits for Resume
   bool Hidden = false;       // the program's first window is not shown
   bool IdlePriority = false; // the process and its first thread run only when nothing else does
-  // Variables (name, value; ANSI) set in the program's environment, over this program's.
+  // Variables (name, value; UTF-8) set in the program's environment, over this program's.
   std::vector<std::pair<std::string, std::string>> Environment;
 };
 
 // A started process; closes its process and thread handles when it goes.
 class TProcess {
 public:
-  // Starts `application` (a full path; ANSI) with the command line as the program receives it, in
+  // Starts `application` (a full path; UTF-8) with the command line as the program receives it, in
   // `currentFolder` (the caller's own when empty), inheriting no handles, with this program's
   // environment. Nothing, with the system's error code in `error` if given, when it cannot start.
   static std::optional<TProcess> Start(const std::string &application, const std::string &commandLine,

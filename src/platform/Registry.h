@@ -1,6 +1,6 @@
 #pragma once
 // The registry as this 32-bit program sees it (the 32-bit view on 64-bit Windows). Names and values
-// are bytes in the ANSI code page.
+// are UTF-8.
 #include <optional>
 #include <string>
 

@@ -1,27 +1,19 @@
 #include "platform/Unicode.h"
 
+#include "core/Utf.h"
 #include "platform/Win.h"
 
 namespace eapack {
 
+// The portable converters: every ill-formed part becomes one U+FFFD, as Unicode recommends, where
+// some systems that emulate Windows swallow the characters after it.
 std::wstring Utf8ToWide(const std::string &text) {
-  if (text.empty())
-    return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring result(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), n);
-  return result;
+  const std::u16string wide = Utf8ToUtf16(text);
+  return {wide.begin(), wide.end()};
 }
 
 std::string WideToUtf8(const std::wstring &text) {
-  if (text.empty())
-    return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                    nullptr, nullptr);
-  std::string result(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), n, nullptr,
-                      nullptr);
-  return result;
+  return Utf16ToUtf8(std::u16string(text.begin(), text.end()));
 }
 
 std::wstring ExceptionText(const std::exception &error) { return Utf8ToWide(error.what()); }
@@ -33,7 +25,7 @@ std::string SystemErrorMessage(unsigned long code) {
   const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                      FORMAT_MESSAGE_IGNORE_INSERTS,
                                  nullptr, code, 0, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
-  std::wstring text = n && buffer ? std::wstring(buffer, n) : L"error " + std::to_wstring(code);
+  std::wstring text = n && buffer ? std::wstring(buffer, n) : L"error " + Utf8ToWide(std::to_string(code));
   if (buffer)
     LocalFree(buffer);
   while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))

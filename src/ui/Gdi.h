@@ -16,15 +16,29 @@ template <class T> struct TGdiObjectTraits {
 using TFontHandle = TUniqueHandle<TGdiObjectTraits<HFONT>>;
 using TBrushHandle = TUniqueHandle<TGdiObjectTraits<HBRUSH>>;
 
+inline const wchar_t *const kWindowFontFace = L"MS Sans Serif";
+constexpr int kWindowFontHeight = 11;
+
+// Makes the fonts of the user interface show every character of `sample` (the texts it is going to
+// show): when the window's default font lacks one, the fonts made afterwards take, at their own size
+// and weight, the installed face that lacks fewest (preferably none), so that Chinese or Arabic
+// texts never show as boxes. A sample the default font shows in full changes nothing. Returns the
+// face taken, empty when none is.
+std::wstring ChooseInterfaceFace(const std::wstring &sample);
+// The installed face that shows every character of `sample` (or lacks fewest), for a control whose
+// contents come later (folder names); empty when the interface's font shows them all.
+std::wstring FallbackFace(const std::wstring &sample);
+
 // A font of the user interface. Controls do not own the font they are given: it must outlive them
 // or be replaced first.
 class TFont {
 public:
-  // `height` is the character height in pixels, internal leading excluded.
-  TFont(const std::wstring &face, int height, bool bold = false);
+  // `height` is the character height in pixels, internal leading excluded. The face chosen with
+  // ChooseInterfaceFace replaces `face` unless `exactFace`.
+  TFont(const std::wstring &face, int height, bool bold = false, bool exactFace = false);
 
   // The window's default: "MS Sans Serif", 11 pixels.
-  static TFont WindowDefault() { return TFont(L"MS Sans Serif", 11); }
+  static TFont WindowDefault() { return TFont(kWindowFontFace, kWindowFontHeight); }
   // The welcome and finish headings: "Arial", 21 pixels.
   static TFont Heading() { return TFont(L"Arial", 21); }
   // The page header titles: "Arial" bold, 16 pixels.

@@ -7,6 +7,7 @@
 
 #include "platform/Libraries.h"
 #include "platform/OsError.h"
+#include "platform/Unicode.h"
 
 namespace eapack {
 
@@ -29,7 +30,7 @@ const wchar_t *RichEditClass() {
 }
 
 struct TStreamSource {
-  const std::string &Text;
+  std::string Text;
   std::size_t Position;
 };
 
@@ -54,11 +55,17 @@ TRichViewer::TRichViewer(const TWindow &parent, int id, const TBounds &bounds) {
 
 void TRichViewer::Load(const std::string &text) {
   const bool rtf = text.starts_with("{\\rtf");
-  TStreamSource source{text, 0};
+  TStreamSource source{rtf ? text : std::string(), 0};
   EDITSTREAM stream{};
   stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
   stream.pfnCallback = &ReadChunk;
-  SendMessageW(Raw(), EM_STREAMIN, rtf ? SF_RTF : SF_TEXT, reinterpret_cast<LPARAM>(&stream));
+  if (rtf) {
+    SendMessageW(Raw(), EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
+  } else {
+    const std::wstring wide = Utf8ToWide(text);
+    source.Text = std::string(reinterpret_cast<const char *>(wide.data()), wide.size() * sizeof(wchar_t));
+    SendMessageW(Raw(), EM_STREAMIN, SF_TEXT | SF_UNICODE, reinterpret_cast<LPARAM>(&stream));
+  }
   // Plain text takes the viewer's font, and with it loses the formats of an earlier document. RTF
   // keeps its own: WM_SETFONT would reset it.
   if (!rtf)

@@ -13,8 +13,8 @@ public:
   // Raises EOSError when neither rich-edit DLL can be loaded.
   TRichViewer(const TWindow &parent, int id, const TBounds &bounds);
 
-  // Shows `text` (bytes as stored in the package): formatted when it is RTF (it starts with "{\rtf"),
-  // else as plain text in the ANSI code page and the viewer's font. The view goes back to the top.
+  // Shows `text`: formatted when it is RTF (it starts with "{\rtf"), else as plain text in UTF-8 in
+  // the viewer's font. The view goes back to the top.
   void Load(const std::string &text);
 };
 

@@ -5,7 +5,7 @@
 
 namespace eapack {
 
-// What the self-removal batch works on. Paths are full paths in the ANSI code page.
+// What the self-removal batch works on. Paths are full paths in UTF-8.
 struct TSelfDeleteBatch {
   std::string FilePath;     // the program to remove once its process has ended
   std::string FolderPath;   // then this folder (its own, with a trailing backslash) if empty; or none
@@ -33,7 +33,7 @@ inline const char *const kSelfDeletePing = "EAPACK_DELETE_PING";
 // The batch text, lines ended by CR LF, all ASCII. It deletes FilePath as soon as its process has
 // released it, pausing between tries and giving up after Tries of them; then removes FolderPath if
 // given and empty; then deletes itself and BatchFolder. The paths are not in the text: the
-// interpreter reads a batch in the OEM code page, which holds other letters than the ANSI one (or
+// interpreter reads a batch in the OEM code page, which holds other letters than a name may (or
 // none of a name's), so it gets them from its environment, which it takes in Unicode.
 std::string SelfDeleteBatchText(const TSelfDeleteBatch &batch);
 // The variables the interpreter must be started with: name and path.

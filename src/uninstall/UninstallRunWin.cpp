@@ -14,7 +14,7 @@ namespace eapack {
 
 namespace {
 
-// A progress line: the text of the id with %1 filled by an ANSI path, as UTF-8.
+// A progress line: the text of the id with %1 filled by a path, as UTF-8.
 std::string LogLine(const TPvData &texts, std::int32_t id, const std::string &path = {}) {
   return Utf16ToUtf8(texts.GetTextFmt(id, path));
 }

@@ -185,6 +185,7 @@ void TFormInstaller::Cancel() {
 
 void TFormInstaller::ScanTerminals() {
   const TTerminalChoice choice = ChooseTerminalFolders(GivenTerminals_);
+  FitPathFont(choice.Folders);
   Folder_.SetFolders(choice.Folders);
   if (choice.Defaulted)
     ShowWarning(&Window_, Text(txtNoTerminal));
@@ -195,7 +196,21 @@ void TFormInstaller::AddTerminal() {
       BrowseForFolder(Window_, Text(txtSelectTerminal), Utf8ToWide(GetSysFolder(sfProgramFiles, false)));
   if (!chosen)
     return;
+  FitPathFont({WideToUtf8(*chosen)});
   Folder_.AddFolder(WideToUtf8(*chosen), *chosen);
+}
+
+void TFormInstaller::FitPathFont(const std::vector<std::string> &folders) {
+  for (const std::string &folder : folders)
+    PathSample_ += Utf8ToWide(folder) + L"\n";
+  const std::wstring face = FallbackFace(PathSample_);
+  if (face.empty())
+    return;
+  auto font = std::make_unique<TFont>(face, kWindowFontHeight, false, true);
+  for (TWindow *control : std::initializer_list<TWindow *>{&Folder_.List, &Ready_.Summary, &Progress_.Log,
+                                                           &Start_.TerminalChoice})
+    control->SetFont(*font);
+  PathFont_ = std::move(font); // the one before, if any, goes once nothing uses it
 }
 
 // --- ready, progress, finish ---

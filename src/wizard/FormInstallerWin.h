@@ -2,6 +2,7 @@
 // The wizard's one window: the pages of the installer, or of the uninstaller, from the first to the
 // last, driven by the page flow.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ private:
 
   void ScanTerminals();
   void AddTerminal();
+  // Gives the controls that show folder paths a font that shows these folders' names too.
+  void FitPathFont(const std::vector<std::string> &folders);
   void FillReadySummary();
   void ShowLine(const std::string &utf8Line, std::int32_t percent) override;
   void FinishActions();
@@ -59,6 +62,8 @@ private:
 
   // Fonts outlive the controls that use them; the window its pages.
   TWizardFonts Fonts_;
+  std::unique_ptr<TFont> PathFont_; // none while the window's font shows every folder
+  std::wstring PathSample_;
   TMainWindow Window_;
   TButtonBar Buttons_;
   TStartPage Start_;

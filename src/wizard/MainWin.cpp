@@ -14,6 +14,7 @@
 #include "platform/Unicode.h"
 #include "platform/Win.h"
 #include "ui/Dialogs.h"
+#include "ui/Gdi.h"
 #include "wizard/CommandLine.h"
 #include "wizard/FormInstallerWin.h"
 #include "wizard/RunLogWin.h"
@@ -91,6 +92,7 @@ int Run() {
   }
   if (line.Silent)
     return RunSilent(startup, terminals, log.get());
+  ChooseInterfaceFace(InterfaceSample(startup));
   TFormInstaller form(startup, log.get(), terminals);
   form.Run();
   return form.ExitCode();

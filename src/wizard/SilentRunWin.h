@@ -18,7 +18,7 @@ class TStartup;
 // when there is one.
 TExitCode RunSilent(TStartup &startup, const std::vector<std::string> &terminals, TRunLog *log);
 
-// The given terminal folders in the engine's form (ANSI, no trailing backslash unless a root);
+// The given terminal folders in the engine's form (UTF-8, no trailing backslash unless a root);
 // raises EUsageError naming the first that is not an existing folder.
 std::vector<std::string> GivenTerminalFolders(const TCommandLine &line);
 

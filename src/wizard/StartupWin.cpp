@@ -151,6 +151,22 @@ std::string UninstallDataSource(const std::string &program) {
   }
 }
 
+std::wstring InterfaceSample(const TStartup &startup) {
+  const TPvData &data = startup.Data();
+  std::string sample;
+  for (std::int32_t i = 0; i < data.Translations.Count(); ++i)
+    sample += data.Translations.Items(i).Text + "\n";
+  for (const TPvProductField &field : kProductFields)
+    if (field.Text)
+      sample += data.*field.Text + "\n";
+  if (!startup.Uninstalling())
+    for (const std::string *document :
+         {&startup.Installer().InfoText, &startup.Installer().LicenseText, &startup.Installer().NewsText})
+      if (!IsRichText(*document))
+        sample += *document + "\n";
+  return Utf8ToWide(sample);
+}
+
 std::string ProgramFilePath() {
   std::wstring path(32768, L'\0');
   const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));

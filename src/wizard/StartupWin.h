@@ -74,6 +74,10 @@ private:
   std::unique_ptr<TWinFile> TemporaryCopy_; // held while the data are read from it
 };
 
+// What the wizard of the loaded data will show: the texts of its language, the product's strings and
+// the documents that are not RTF, for the choice of its fonts.
+std::wstring InterfaceSample(const TStartup &startup);
+
 // The given terminal folders; without any, those found on this machine (under the program-files
 // folder, then those the data folders name); without any of those, the default entry
 // "<program files>\MetaTrader 4".
@@ -88,7 +92,7 @@ std::string DamageOf(const TPvInstall &install);
 // that file exists).
 std::string UninstallDataSource(const std::string &program);
 
-// The program's own full path (ANSI).
+// The program's own full path (UTF-8).
 std::string ProgramFilePath();
 
 // Copies `source` into `folder` (with its trailing backslash) under a name from the local clock,

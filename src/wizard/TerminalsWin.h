@@ -18,7 +18,7 @@ std::vector<std::string> FindTerminalFolders(const std::string &root);
 
 // The installation folders that the data folders name and `listed` lacks, in the order of the data
 // folders, each once and without trailing backslashes: those that hold a terminal.exe (a MetaTrader 5
-// folder holds terminal64.exe only) and have a name in the ANSI code page.
+// folder holds terminal64.exe only).
 std::vector<std::string> OriginTerminalFolders(const std::vector<TDataFolder> &dataFolders,
                                                const std::vector<std::string> &listed);
 

@@ -41,10 +41,12 @@ inline constexpr TLayoutPlace kWizardLayout[] = {
     {kIdFinishPanel, kIdStartPage, 161, 8, 343, 305},
     {kIdWelcomeHeading, kIdWelcomePanel, 16, 24, 321, 73},
     {kIdWelcomeBody, kIdWelcomePanel, 16, 104, 313, 169, kFitHeight}, // as high as its text
-    {kIdFinishHeading, kIdFinishPanel, 16, 24, 321, 33},
-    {kIdFinishBody, kIdFinishPanel, 16, 64, 313, 65},
-    {kIdRunTerminalCheck, kIdFinishPanel, 16, 136, 305, 17},
-    {kIdRunTerminalChoice, kIdFinishPanel, 32, 168, 273, 120, kFitHeight}, // the height follows its items
+    // Two lines for the heading, as on the welcome page: "Installation complete – <product> is ready"
+    // takes two in most languages.
+    {kIdFinishHeading, kIdFinishPanel, 16, 24, 321, 55},
+    {kIdFinishBody, kIdFinishPanel, 16, 84, 313, 65},
+    {kIdRunTerminalCheck, kIdFinishPanel, 16, 152, 305, 17},
+    {kIdRunTerminalChoice, kIdFinishPanel, 32, 184, 273, 120, kFitHeight}, // the height follows its items
 
 // The other pages each fill the area above the button bar, with a white header strip of 68
 // pixels at the top (66 white, the etched line below it 2) holding the title, the subtitle and a

@@ -72,7 +72,7 @@ TStartPage::TStartPage(const TWindow &window, const TWizardFonts &fonts)
       Finish(Panel, kIdFinishPanel, LayoutBounds(kIdFinishPanel), kWhite),
       WelcomeHeading(Welcome, kIdWelcomeHeading, LayoutBounds(kIdWelcomeHeading), L"", true),
       WelcomeBody(Welcome, kIdWelcomeBody, LayoutBounds(kIdWelcomeBody), WelcomeBodyStyle()),
-      FinishHeading(Finish, kIdFinishHeading, LayoutBounds(kIdFinishHeading)),
+      FinishHeading(Finish, kIdFinishHeading, LayoutBounds(kIdFinishHeading), L"", true),
       FinishBody(Finish, kIdFinishBody, LayoutBounds(kIdFinishBody), L"", true),
       RunTerminal(Finish, kIdRunTerminalCheck, LayoutBounds(kIdRunTerminalCheck), L""),
       TerminalChoice(Finish, kIdRunTerminalChoice, LayoutBounds(kIdRunTerminalChoice), 17) {

@@ -151,7 +151,7 @@ public:
   TFolderPage(const TWindow &window, const TWizardFonts &fonts);
   void ApplyTexts(const TTextOf &text) override;
 
-  // The folders as the engine takes them (ANSI) and as the list shows them.
+  // The folders as the engine takes them (UTF-8) and as the list shows them.
   void SetFolders(const std::vector<std::string> &folders);
   void AddFolder(const std::string &folder, const std::wstring &shown);
   std::vector<std::string> TickedFolders() const;

@@ -2,10 +2,9 @@
 // The texts the wizard form composes: captions, the version label, the ready page's summary, the
 // target of a clicked link, the name of the temporary copy of the executable.
 //
-// User-interface texts are UTF-16, as GetText gives them. The package's strings (the product name,
-// the terminal folders, the program-files folder) are ANSI bytes whose code page only the system
-// knows, so the caller converts them (AnsiToWide) and passes them in as UTF-16; numbers and texts are
-// taken from the data object as they are.
+// User-interface texts are UTF-16, as GetText gives them. The engine's strings (the product name,
+// the terminal folders, the program-files folder) are UTF-8, which the caller converts and passes in
+// as UTF-16; numbers and texts are taken from the data object as they are.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,8 +49,7 @@ std::vector<std::u16string> ReadySummary(const TPvData &data, std::u16string_vie
 // The lines joined by CR LF (none after the last), as a multi-line text box takes them.
 std::u16string JoinLines(const std::vector<std::u16string> &lines);
 
-// The name of the executable's copy in the temporary folder: the stamp + ".dat". ASCII, so it is
-// the same in the ANSI code page and in UTF-8.
+// The name of the executable's copy in the temporary folder: the stamp + ".dat".
 std::string TempCopyName(const TDateTimeParts &time);
 
 // What the shell opens for a link of the welcome text: "mailto:" + the text when it holds an "@",

@@ -74,15 +74,19 @@ std::string TempFolder() {
 
 std::string SampleFile(const std::string &relative) { return Backslashes(EAPACK_SAMPLE_DIR "/" + relative); }
 
+std::string PackProduct(const std::string &manifest, const std::string &path, const std::string &options) {
+  const std::string command = "\"" + Backslashes(EAPACK_TOOL_EXE) + "\" build \"" + manifest + "\" -o \"" +
+                              path + "\" --stub \"" + Backslashes(EAPACK_STUB_EXE) +
+                              "\" --key 000102030405060708090a0b0c0d0e0f" + options;
+  if (RunProgram(command, 60000) != 0 || !FileExists(path))
+    throw std::runtime_error("eapack could not pack " + manifest + ": " + command);
+  return path;
+}
+
 namespace {
 
 std::string PackSample(const std::string &path, const std::string &options = {}) {
-  const std::string command =
-      "\"" + Backslashes(EAPACK_TOOL_EXE) + "\" build \"" + SampleFile("eapack.toml") + "\" -o \"" + path +
-      "\" --stub \"" + Backslashes(EAPACK_STUB_EXE) + "\" --key 000102030405060708090a0b0c0d0e0f" + options;
-  if (RunProgram(command, 60000) != 0 || !FileExists(path))
-    throw std::runtime_error("eapack could not pack the sample: " + command);
-  return path;
+  return PackProduct(SampleFile("eapack.toml"), path, options);
 }
 
 } // namespace
@@ -123,10 +127,7 @@ void RemoveLeftovers() {
 }
 
 std::optional<TStartedProcess> StartOnTestDesktop(const std::string &program, const std::string &arguments) {
-  // Arguments that are valid UTF-8 are read so (names the ANSI code page lacks), others as ANSI.
-  const bool utf8 = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, arguments.data(),
-                                        static_cast<int>(arguments.size()), nullptr, 0) > 0;
-  const std::wstring wideArguments = utf8 ? Utf8ToWide(arguments) : Utf8ToWide(arguments);
+  const std::wstring wideArguments = Utf8ToWide(arguments);
   std::wstring commandLine =
       L"\"" + Utf8ToWide(program) + L"\"" + (arguments.empty() ? L"" : L" " + wideArguments);
   STARTUPINFOW startup{};

@@ -16,7 +16,7 @@ inline const wchar_t *const kDesktopName = L"eapack-e2e";
 
 inline const std::string kProduct = "Sample EA";
 
-// ANSI paths without a trailing backslash, as the 32-bit installer sees them.
+// Paths in UTF-8 without a trailing backslash, as the 32-bit installer sees them.
 std::string ProgramFiles();
 std::string CommonPrograms();
 std::string TempFolder();
@@ -28,6 +28,10 @@ std::string DataFoldersRoot();
 
 // A file of the sample product's folder (examples/sample-ea), given with backslashes.
 std::string SampleFile(const std::string &relative);
+// The product of the manifest packed by eapack onto the installer stub at `path` (with more options
+// for eapack build, if given); returns `path`.
+std::string PackProduct(const std::string &manifest, const std::string &path,
+                        const std::string &options = {});
 // The sample product packed by eapack onto the installer stub; built on first use.
 std::string SampleInstaller();
 // The same, built with a sign command (a stand-in for a signing tool, see StandInSigner.cpp): signed,
@@ -48,8 +52,7 @@ struct TStartedProcess {
   unsigned long Id = 0;
 };
 // Starts the program with the arguments (none when empty) on the tests' desktop; nothing when the
-// system refuses, with the reason in GetLastError.
-// Arguments that are valid UTF-8 are taken as UTF-8, others in the ANSI code page.
+// system refuses, with the reason in GetLastError. The arguments are UTF-8.
 std::optional<TStartedProcess> StartOnTestDesktop(const std::string &program, const std::string &arguments);
 
 // Runs the program with the arguments on the tests' desktop; its exit code, or -1 after 120 s.

@@ -270,6 +270,7 @@ TEST_F(InstallCycle, TheSampleGoesIntoTwoTerminalsAndLeavesWithItsUninstaller) {
     EXPECT_EQ(fields->Path, target);
   }
   EXPECT_EQ(UninstallValue("DisplayName"), kProduct);
+  EXPECT_EQ(UninstallValue("Publisher"), "Example Trading Tools");
   EXPECT_EQ(UninstallValue("UninstallString"), "\"" + App + "\\Uninstall.exe\"");
   ASSERT_TRUE(FileExists(App + "\\Uninstall.exe"));
   {

@@ -46,6 +46,7 @@ TEST(UninstallDataInspect, TextAndJsonOfAnUninstaller) {
   ASSERT_EQ(run.Status, kExitOk) << run.Err;
   EXPECT_EQ(run.Out, "Uninstaller of Alpha \xC3\xA9 v2.5, build 17\n"
                      "Publisher: Alpha Trading\n"
+                     "Strings: stored as UTF-8\n"
                      "Banner: none\n"
                      "Folders to remove: 2\n"
                      "  C:\\Program Files\\Alpha\n"

@@ -31,8 +31,19 @@ TEST(DocumentText, LinesEndWithCrLfWhateverTheyEndedWith) {
       {"{\\rtf1 \xE9\\par\n}\n", "{\\rtf1 \xE9\\par\r\n}\r\n"},
       {std::string("nul\0byte", 8), std::string("nul\0byte\r\n", 10)},
   };
-  for (const auto &[content, lines] : cases)
+  for (const auto &[content, lines] : cases) {
     EXPECT_EQ(TextLines(content), lines) << content;
+    EXPECT_EQ(DocumentFileText(content), lines) << "RTF and ASCII are written as lines: " << content;
+  }
+}
+
+TEST(DocumentText, PlainTextBeyondAsciiIsWrittenAsRtfWithUnicodeEscapes) {
+  // "Цена {1}\n交易 📈": Cyrillic, braces, a line break, CJK and a surrogate pair.
+  EXPECT_EQ(
+      DocumentFileText("\xD0\xA6\xD0\xB5\xD0\xBD\xD0\xB0 {1}\\\n\xE4\xBA\xA4\xE6\x98\x93 \xF0\x9F\x93\x88"),
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20\r\n"
+      "\\u1062?\\u1077?\\u1085?\\u1072? \\{1\\}\\\\\\par\r\n"
+      "\\u20132?\\u26131? \\u-10179?\\u-9016?\\par\r\n}\r\n");
 }
 
 TEST(DocumentText, WebsiteAndContactAddresses) {
@@ -53,6 +64,9 @@ TEST(DocumentText, WebsiteAndContactAddresses) {
   EXPECT_EQ(ContactUrl("Support Desk", "support@example.com"), "mailto:Support Desk <support@example.com>");
   EXPECT_EQ(ContactUrl("Support", " support@example.com "), "mailto:Support < support@example.com >");
   EXPECT_EQ(ContactUrl("Support", " \t"), "");
+  // An address beyond ASCII keeps its UTF-8 bytes, percent-encoded.
+  EXPECT_EQ(WebLinkText("mailto:\xD0\x98\xD0\xBC\xD1\x8F <a@example.com>"),
+            "[InternetShortcut]\r\nURL=mailto:%D0%98%D0%BC%D1%8F <a@example.com>\r\n\r\n");
 
   for (const char *address : {"", "mailto:", "http://", "https://"})
     EXPECT_FALSE(IsWebLinkAddress(address)) << address;

@@ -158,9 +158,9 @@ TEST(PlatformRegistry, ReadsWritesAndDeletesInTheRedirectedRoots) {
   EXPECT_FALSE(TRegKey::Open(TRegRoot::LocalMachine, "Software\\Alpha", TRegAccess::Read));
   {
     TRegKey key = TRegKey::Create(TRegRoot::LocalMachine, "Software\\Alpha\\Sub", TRegAccess::ReadWrite);
-    key.WriteString("Name", "Caf\xE9 Alpha");
+    key.WriteString("Name", "Caf\xC3\xA9 \xD0\x90\xE4\xBA\xA4");
     key.WriteString("Empty", "");
-    EXPECT_EQ(key.ReadString("Name"), "Caf\xE9 Alpha");
+    EXPECT_EQ(key.ReadString("Name"), "Caf\xC3\xA9 \xD0\x90\xE4\xBA\xA4");
     EXPECT_EQ(key.ReadString("Empty"), "");
     EXPECT_EQ(key.ReadString("Missing"), std::nullopt);
     EXPECT_TRUE(key.DeleteValue("Empty"));

@@ -46,7 +46,7 @@ TEST(ShellLink, EveryFieldIsStoredAndAnExistingLinkIsReplaced) {
   TShellLink link;
   link.Path = temp / "tool.exe";
   link.Arguments = "--quiet \"a b\"";
-  link.Description = "The \xE9tude tool"; // a byte of the ANSI code page
+  link.Description = "The \xC3\xA9tude \xE4\xBA\xA4\xE6\x98\x93 tool"; // beyond every ANSI code page
   link.Hotkey = MAKEWORD('T', HOTKEYF_CONTROL | HOTKEYF_ALT);
   link.IconPath = temp / "tool.ico";
   link.IconIndex = 2;

@@ -218,6 +218,8 @@ std::string ProductText(const char *kind, const TPvData &d) {
   for (const TPvProductField &field : kProductFields)
     if (field.Text && field.Tag != kTagProductName && !(d.*field.Text).empty())
       out += std::string(field.Label) + ": " + Utf8(d.*field.Text) + "\n";
+  if (d.StoredUtf8)
+    out += "Strings: stored as UTF-8\n";
   return out;
 }
 

@@ -81,7 +81,10 @@ TEST_F(TerminalDetection, WithoutTerminalsTheDefaultFolderIsTickedAndTheWarningC
 TEST_F(TerminalDetection, AFolderChosenInTheFolderBrowserIsAddedTickedAndBecomesATarget) {
   const TTerminalFolder terminal("A");
   // Below Program Files: Wine's folder browser cannot select a folder below the user's profile.
-  const TTerminalFolder chosen("Broker Terminal", false);
+  // Named in scripts beyond any one code page: "Broker Терминал 交易".
+  const TTerminalFolder chosen("Broker \xD0\xA2\xD0\xB5\xD1\x80\xD0\xBC\xD0\xB8\xD0\xBD\xD0\xB0\xD0\xBB "
+                               "\xE4\xBA\xA4\xE6\x98\x93",
+                               false);
   TWizardDriver wizard(SampleInstaller());
   ASSERT_NO_FATAL_FAILURE(ToAcceptedLicence(wizard));
   wizard.Click(kIdNextButton);

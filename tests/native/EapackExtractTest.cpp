@@ -23,6 +23,8 @@ TEST(ExtractionPath, KeepsThePlaceholderAsAFolderAndRefusesWaysOut) {
       {"{temp}\\\\helper.exe", {"{temp}", "helper.exe"}},
       {"{unknown}\\a.txt", {"{unknown}", "a.txt"}},
       {"relative\\a.txt", {"relative", "a.txt"}},
+      {"{metatrader}\\\xD0\x98\xD0\xBD\xD0\xB4\\\xE4\xBA\xA4.ex4",
+       {"{metatrader}", "\xD0\x98\xD0\xBD\xD0\xB4", "\xE4\xBA\xA4.ex4"}},
   };
   for (const auto &[target, parts] : good) {
     std::string problem;
@@ -43,6 +45,7 @@ TEST(ExtractionPath, KeepsThePlaceholderAsAFolderAndRefusesWaysOut) {
       {"{app}\\.\\a", "is not a name"},
       {"{app}\\a\x01", "control character"},
       {"{app}\\a?", "\"?\""},
+      {"{app}\\caf\xE9.txt", "not valid UTF-8"},
       {"{app}\\", "names no file"},
       {"{app}", "names no file"},
       {"", "names no file"},
@@ -129,6 +132,15 @@ TEST_F(Extract, ReplacesExistingFilesAndSetsTheirTimes) {
     EXPECT_EQ(ReadFile(path), std::string(bytes.begin(), bytes.end()));
     EXPECT_EQ(GetFileInfo(path).Modified, w.Files[static_cast<std::size_t>(i)].Modified);
   }
+}
+
+TEST_F(Extract, WritesTargetsOfAnyScriptUnderTheirNames) {
+  TPackageWriter w = Sample();
+  w.Files[0].Target = "{metatrader}\\\xD0\x98\xD0\xBD\xD0\xB4\\\xE4\xBA\xA4.ex4"; // "Инд\交易.ex4"
+  ASSERT_EQ(ExtractInstaller(Write(w), Dir_ / "x").size(), 3u);
+  const Bytes &bytes = w.Files[0].Contents.Bytes;
+  EXPECT_EQ(ReadFile(Dir_ / "x/{metatrader}/\xD0\x98\xD0\xBD\xD0\xB4/\xE4\xBA\xA4.ex4"),
+            std::string(bytes.begin(), bytes.end()));
 }
 
 TEST_F(Extract, RefusesAFileInTheWayOfAFolder) {

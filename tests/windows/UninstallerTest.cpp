@@ -112,9 +112,10 @@ TEST(Uninstaller, WritesTheProgramPartWithTheDataRegistersItAndLinksIt) {
   EXPECT_EQ(uninstall.FilesToRemove, (std::vector<std::string>{f.Temp / "MT4\\a.ex4", f.Link}));
   EXPECT_EQ(uninstall.Roots, f.Roots);
 
-  EXPECT_EQ(Values(Key("Alpha")), (std::vector<std::string>{"DisplayIcon=" + f.Exe, "DisplayName=Alpha",
-                                                            "QuietUninstallString=\"" + f.Exe + "\" /S",
-                                                            "UninstallString=\"" + f.Exe + "\""}));
+  EXPECT_EQ(Values(Key("Alpha")),
+            (std::vector<std::string>{"DisplayIcon=" + f.Exe, "DisplayName=Alpha", "Publisher=Alpha Trading",
+                                      "QuietUninstallString=\"" + f.Exe + "\" /S",
+                                      "UninstallString=\"" + f.Exe + "\""}));
   const auto link = test::ReadLink(f.Link);
   ASSERT_TRUE(link);
   EXPECT_EQ(link->Path, f.Exe);
@@ -123,7 +124,7 @@ TEST(Uninstaller, WritesTheProgramPartWithTheDataRegistersItAndLinksIt) {
 
 TEST(Uninstaller, ASecondInstallationReplacesTheFileAndTheValues) {
   TFixture f(100000);
-  TRegKey::Create(TRegRoot::LocalMachine, Key("Alpha"), TRegAccess::Write).WriteString("Publisher", "kept");
+  TRegKey::Create(TRegRoot::LocalMachine, Key("Alpha"), TRegAccess::Write).WriteString("Comments", "kept");
   f.Create();
   SetFileAttributesW(Utf8ToWide(f.Exe).c_str(), FILE_ATTRIBUTE_READONLY);
 
@@ -138,8 +139,8 @@ TEST(Uninstaller, ASecondInstallationReplacesTheFileAndTheValues) {
   uninstall.LoadFromFile(f.Exe);
   EXPECT_EQ(uninstall.FilesToRemove, (std::vector<std::string>{f.Temp / "only.txt", f.Link}));
   EXPECT_EQ(Values(Key("Alpha")),
-            (std::vector<std::string>{"DisplayIcon=" + f.Exe, "DisplayName=Alpha", "Publisher=kept",
-                                      "QuietUninstallString=\"" + f.Exe + "\" /S",
+            (std::vector<std::string>{"Comments=kept", "DisplayIcon=" + f.Exe, "DisplayName=Alpha",
+                                      "Publisher=Alpha Trading", "QuietUninstallString=\"" + f.Exe + "\" /S",
                                       "UninstallString=\"" + f.Exe + "\""}));
 }
 
@@ -197,7 +198,7 @@ TEST(Uninstaller, AnUninstallerInUseStaysAndTheRunGoesOn) {
   ASSERT_EQ(f.Report.Diagnostics.size(), 1u) << "silent to the user, but kept for the log";
   EXPECT_NE(f.Report.Diagnostics[0].find("Uninstall.exe\" was not written"), std::string::npos)
       << f.Report.Diagnostics[0];
-  EXPECT_EQ(Values(Key("Alpha")).size(), 4u);
+  EXPECT_EQ(Values(Key("Alpha")).size(), 5u);
   EXPECT_TRUE(FileExists(f.Link));
 }
 
@@ -210,7 +211,7 @@ TEST(Uninstaller, AnInstallerWithoutAValidProgramPartWritesNoUninstaller) {
   EXPECT_FALSE(FileExists(f.Exe));
   EXPECT_FALSE(FileExists(f.App + "\\Uninstall.tmp"));
   EXPECT_EQ(f.Report.Diagnostics.size(), 1u);
-  EXPECT_EQ(Values(Key("Alpha")).size(), 4u);
+  EXPECT_EQ(Values(Key("Alpha")).size(), 5u);
 }
 
 TEST(Uninstaller, NothingIsWrittenUnderTheListForANameThatWouldNotNameTheProductsOwnKey) {

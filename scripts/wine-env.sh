@@ -24,7 +24,7 @@ else
   # Xvfb picks a free display itself and writes its number to the pipe.
   _eapack_fifo=$(mktemp -u)
   mkfifo "$_eapack_fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$_eapack_fifo" >"$WINE_ROOT/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$_eapack_fifo" >"$WINE_ROOT/xvfb.log" 2>&1 &
   _eapack_xvfb_pid=$!
   read -r _eapack_display <"$_eapack_fifo"
   rm -f "$_eapack_fifo"

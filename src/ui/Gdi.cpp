@@ -74,7 +74,28 @@ LOGFONTW LogFontOf(const std::wstring &face, int height, bool bold) {
   return logFont;
 }
 
+int &Dpi() {
+  static int dpi = 0;
+  return dpi;
+}
+
 } // namespace
+
+int InterfaceDpi() {
+  if (Dpi() == 0) {
+    const HDC screen = GetDC(nullptr);
+    Dpi() = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen)
+      ReleaseDC(nullptr, screen);
+    if (Dpi() <= 0)
+      Dpi() = 96;
+  }
+  return Dpi();
+}
+
+void SetInterfaceDpi(int dpi) { Dpi() = dpi > 0 ? dpi : 96; }
+
+int Scaled(int value) { return MulDiv(value, InterfaceDpi(), 96); }
 
 std::wstring FallbackFace(const std::wstring &sample) {
   std::wstring chosen;
@@ -127,6 +148,8 @@ std::wstring FallbackFace(const std::wstring &sample) {
   return chosen;
 }
 
+std::wstring WindowFontFace() { return InterfaceFace().empty() ? kWindowFontFace : InterfaceFace(); }
+
 std::wstring ChooseInterfaceFace(const std::wstring &sample) {
   InterfaceFace().clear();
   InterfaceFace() = FallbackFace(sample);
@@ -135,7 +158,7 @@ std::wstring ChooseInterfaceFace(const std::wstring &sample) {
 
 TFont::TFont(const std::wstring &face, int height, bool bold, bool exactFace) {
   const LOGFONTW logFont =
-      LogFontOf(exactFace || InterfaceFace().empty() ? face : InterfaceFace(), height, bold);
+      LogFontOf(exactFace || InterfaceFace().empty() ? face : InterfaceFace(), Scaled(height), bold);
   Handle_.Reset(CreateFontIndirectW(&logFont));
   if (!Handle_)
     throw EOSError("Cannot create the font " + Quoted(WideToUtf8(face)), GetLastError());

@@ -16,6 +16,13 @@ template <class T> struct TGdiObjectTraits {
 using TFontHandle = TUniqueHandle<TGdiObjectTraits<HFONT>>;
 using TBrushHandle = TUniqueHandle<TGdiObjectTraits<HBRUSH>>;
 
+// The scale of the user interface: its dots per inch, 96 at 100 %. Sizes of the layout and the
+// fonts are given for 96 and scaled by Scaled; the first call takes the screen's.
+int InterfaceDpi();
+void SetInterfaceDpi(int dpi);
+// `value` at the interface's scale, rounded to the nearest pixel (halves away from zero).
+int Scaled(int value);
+
 inline const wchar_t *const kWindowFontFace = L"MS Sans Serif";
 constexpr int kWindowFontHeight = 11;
 
@@ -25,6 +32,8 @@ constexpr int kWindowFontHeight = 11;
 // texts never show as boxes. A sample the default font shows in full changes nothing. Returns the
 // face taken, empty when none is.
 std::wstring ChooseInterfaceFace(const std::wstring &sample);
+// The face of the window's default font: the one ChooseInterfaceFace took, else kWindowFontFace.
+std::wstring WindowFontFace();
 // The installed face that shows every character of `sample` (or lacks fewest), for a control whose
 // contents come later (folder names); empty when the interface's font shows them all.
 std::wstring FallbackFace(const std::wstring &sample);
@@ -33,7 +42,8 @@ std::wstring FallbackFace(const std::wstring &sample);
 // or be replaced first.
 class TFont {
 public:
-  // `height` is the character height in pixels, internal leading excluded. The face chosen with
+  // `height` is the character height in pixels at 96 DPI (made at the interface's scale), internal
+  // leading excluded. The face chosen with
   // ChooseInterfaceFace replaces `face` unless `exactFace`.
   TFont(const std::wstring &face, int height, bool bold = false, bool exactFace = false);
 

@@ -294,7 +294,7 @@ TMainWindow::TMainWindow(const wchar_t *className, int clientWidth, int clientHe
                    large ? large : LoadIconW(nullptr, IDI_APPLICATION), icon(GetSystemMetrics(SM_CXSMICON)));
 
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-  RECT frame{0, 0, clientWidth, clientHeight};
+  RECT frame{0, 0, Scaled(clientWidth), Scaled(clientHeight)};
   AdjustWindowRectEx(&frame, style, FALSE, 0);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;

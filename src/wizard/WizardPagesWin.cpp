@@ -20,7 +20,9 @@ COLORREF PageColour() { return GetSysColor(COLOR_BTNFACE); }
 TLinkLabelStyle WelcomeBodyStyle() {
   TLinkLabelStyle style;
   style.Color = clWhite;
-  style.Font = TLabelFont{u"MS Sans Serif", -11, 0, clWindowText};
+  const std::wstring face = WindowFontFace();
+  style.Font =
+      TLabelFont{std::u16string(face.begin(), face.end()), -Scaled(kWindowFontHeight), 0, clWindowText};
   return style;
 }
 
@@ -45,7 +47,7 @@ const TDocumentPageIds kNewsPageIds{
 
 TBounds LayoutBounds(int id) {
   const TLayoutPlace &place = LayoutOf(id);
-  return {place.Left, place.Top, place.Width, place.Height};
+  return {Scaled(place.Left), Scaled(place.Top), Scaled(place.Width), Scaled(place.Height)};
 }
 
 // --- the button bar ---

@@ -235,7 +235,7 @@ public:
     HKEY key = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Explorer\\Desktops", 0, nullptr, 0,
                         KEY_SET_VALUE, nullptr, &key, nullptr) == ERROR_SUCCESS) {
-      const wchar_t size[] = L"1024x768";
+      const wchar_t size[] = L"1600x1200"; // room for the wizard at 200 %
       RegSetValueExW(key, kDesktopName, 0, REG_SZ, reinterpret_cast<const BYTE *>(size), sizeof size);
       RegCloseKey(key);
     }

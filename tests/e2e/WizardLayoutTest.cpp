@@ -48,5 +48,52 @@ TEST(WizardLayout, EveryComponentSitsWhereTheFormPutsIt) {
   EXPECT_EQ(tabOrder, (std::vector<int>{kIdNextButton, kIdCancelButton, kIdPrevButton}));
 }
 
+// The screen's scale for the programs started while it lives: Wine takes it from the user's
+// LogPixels when a program starts.
+class TScreenScale {
+public:
+  explicit TScreenScale(DWORD dpi) {
+    const DWORD size = sizeof Old_;
+    Had_ = RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", RRF_RT_REG_DWORD, nullptr,
+                        &Old_, const_cast<DWORD *>(&size)) == ERROR_SUCCESS;
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &dpi, sizeof dpi);
+  }
+  ~TScreenScale() {
+    if (Had_)
+      RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &Old_,
+                      sizeof Old_);
+    else
+      RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels");
+  }
+  TScreenScale(const TScreenScale &) = delete;
+  TScreenScale &operator=(const TScreenScale &) = delete;
+
+private:
+  DWORD Old_ = 96;
+  bool Had_ = false;
+};
+
+int ScaledBy(int value, int dpi) { return MulDiv(value, dpi, 96); }
+
+TEST(WizardLayout, AtEveryScaleEachControlIsTheTablesRectangleScaled) {
+  RemoveLeftovers();
+  for (const int dpi : {120, 144, 192}) {
+    SCOPED_TRACE("dpi " + std::to_string(dpi));
+    const TScreenScale scale(static_cast<DWORD>(dpi));
+    TWizardDriver wizard(SampleInstaller());
+    EXPECT_EQ(wizard.ClientRect(),
+              (TRect{0, 0, ScaledBy(kWizardClientWidth, dpi), ScaledBy(kWizardClientHeight, dpi)}));
+    for (const TLayoutPlace &place : kWizardLayout) {
+      SCOPED_TRACE("control " + std::to_string(place.Id));
+      const TRect actual = wizard.Bounds(place.Id);
+      const TRect expected{ScaledBy(place.Left, dpi), ScaledBy(place.Top, dpi),
+                           (place.Fit & kFitWidth) ? actual.Width : ScaledBy(place.Width, dpi),
+                           (place.Fit & kFitHeight) ? actual.Height : ScaledBy(place.Height, dpi)};
+      EXPECT_EQ(actual, expected);
+    }
+    wizard.Screenshot(ShotPath("scale-" + std::to_string(dpi) + "-welcome"));
+  }
+}
+
 } // namespace
 } // namespace eapack::e2e

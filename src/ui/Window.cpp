@@ -284,7 +284,7 @@ LRESULT TPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 // ---- TMainWindow ----
 
 TMainWindow::TMainWindow(const wchar_t *className, int clientWidth, int clientHeight)
-    : Font_(TFont::WindowDefault()) {
+    : Font_(TFont::WindowDefault()), ClientWidth_(clientWidth), ClientHeight_(clientHeight) {
   const auto icon = [](int size) {
     return static_cast<HICON>(
         LoadImageW(ProgramInstance(), MAKEINTRESOURCEW(EAPACK_IDI_APP), IMAGE_ICON, size, size, LR_SHARED));
@@ -306,6 +306,29 @@ TMainWindow::TMainWindow(const wchar_t *className, int clientWidth, int clientHe
 }
 
 TMainWindow::~TMainWindow() = default;
+
+TFont TMainWindow::RemakeFont() {
+  TFont old = std::move(Font_);
+  Font_ = TFont::WindowDefault();
+  SendMessageW(Raw(), WM_SETFONT, reinterpret_cast<WPARAM>(Font_.Raw()), FALSE);
+  return old;
+}
+
+void ReplaceFonts(HWND root, const std::vector<std::pair<HFONT, HFONT>> &fonts) {
+  struct TWalk {
+    const std::vector<std::pair<HFONT, HFONT>> &Fonts;
+    static BOOL CALLBACK Visit(HWND window, LPARAM walk) {
+      const auto font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+      for (const auto &[from, to] : reinterpret_cast<TWalk *>(walk)->Fonts)
+        if (font == from) {
+          SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(to), TRUE);
+          break;
+        }
+      return TRUE;
+    }
+  } walk{fonts};
+  EnumChildWindows(root, &TWalk::Visit, reinterpret_cast<LPARAM>(&walk));
+}
 
 void TMainWindow::Show() {
   ShowWindow(Raw(), SW_SHOW);
@@ -372,6 +395,26 @@ LRESULT TMainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       OnDestroy_();
     PostQuitMessage(0);
     return 0;
+  case WM_DPICHANGED: {
+    SetInterfaceDpi(HIWORD(wParam));
+    // The size Windows suggests for the new scale; without one, the window's own at the same place.
+    RECT frame{};
+    if (const auto *suggested = reinterpret_cast<const RECT *>(lParam)) {
+      frame = *suggested;
+    } else {
+      GetWindowRect(Raw(), &frame);
+      RECT client{0, 0, Scaled(ClientWidth_), Scaled(ClientHeight_)};
+      AdjustWindowRectEx(&client, static_cast<DWORD>(GetWindowLongW(Raw(), GWL_STYLE)), FALSE, 0);
+      frame.right = frame.left + client.right - client.left;
+      frame.bottom = frame.top + client.bottom - client.top;
+    }
+    SetWindowPos(Raw(), nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (OnDpiChanged_)
+      OnDpiChanged_();
+    RedrawWindow(Raw(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    return 0;
+  }
   case DM_GETDEFID:
     if (HWND button = FindDefaultButton(Raw()))
       return MAKELRESULT(GetDlgCtrlID(button), DC_HASDEFID);

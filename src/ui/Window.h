@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/Win.h"
 #include "ui/Gdi.h"
@@ -146,6 +148,11 @@ public:
   }
 
   const TFont &Font() const { return Font_; }
+  // Makes the window's default font anew at the interface's scale; returns the one it had, which
+  // must outlive the controls that still use it.
+  TFont RemakeFont();
+  // After WM_DPICHANGED: the interface's scale is the new one and the window has its new size.
+  void SetOnDpiChanged(std::function<void()> handler) { OnDpiChanged_ = std::move(handler); }
   void Show();
   // Closes the window once the current message has been handled.
   void Close();
@@ -183,11 +190,17 @@ private:
   bool IsOurs(HWND window) const;
 
   TFont Font_;
+  int ClientWidth_; // at 96 DPI
+  int ClientHeight_;
   int InputBlocks_ = 0;
   std::function<bool()> OnClose_;
   std::function<void()> OnDestroy_;
   std::function<void(int, int)> OnCommand_;
   std::function<void(const std::exception &)> OnException_;
+  std::function<void()> OnDpiChanged_;
 };
+
+// Gives every descendant of `root` whose font is one of the pairs' first the pair's second.
+void ReplaceFonts(HWND root, const std::vector<std::pair<HFONT, HFONT>> &fonts);
 
 } // namespace eapack

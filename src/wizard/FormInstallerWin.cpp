@@ -51,6 +51,7 @@ TFormInstaller::TFormInstaller(TStartup &startup, TRunLog *log, std::vector<std:
       Folder_(Window_, Fonts_), Ready_(Window_, Fonts_), Progress_(Window_, Fonts_),
       News_(Window_, kNewsPageIds, Fonts_) {
   Window_.SetOnException([this](const std::exception &e) { ShowError(&Window_, ExceptionText(e)); });
+  Window_.SetOnDpiChanged([this] { Rescale(); });
   Buttons_.Next.SetOnClick([this] { Next(); });
   Buttons_.Prev.SetOnClick([this] { Apply(Flow_.Prev()); });
   Buttons_.Cancel.SetOnClick([this] { Cancel(); });
@@ -206,11 +207,50 @@ void TFormInstaller::FitPathFont(const std::vector<std::string> &folders) {
   const std::wstring face = FallbackFace(PathSample_);
   if (face.empty())
     return;
+  PathFace_ = face;
   auto font = std::make_unique<TFont>(face, kWindowFontHeight, false, true);
   for (TWindow *control : std::initializer_list<TWindow *>{&Folder_.List, &Ready_.Summary, &Progress_.Log,
                                                            &Start_.TerminalChoice})
     control->SetFont(*font);
   PathFont_ = std::move(font); // the one before, if any, goes once nothing uses it
+}
+
+void TFormInstaller::Rescale() {
+  TWizardFonts fonts;
+  TFont oldWindowFont = Window_.RemakeFont();
+  std::vector<std::pair<HFONT, HFONT>> replaced = {{oldWindowFont.Raw(), Window_.Font().Raw()},
+                                                   {Fonts_.Heading.Raw(), fonts.Heading.Raw()},
+                                                   {Fonts_.Title.Raw(), fonts.Title.Raw()}};
+  std::unique_ptr<TFont> pathFont;
+  if (PathFont_) {
+    pathFont = std::make_unique<TFont>(PathFace_, kWindowFontHeight, false, true);
+    replaced.emplace_back(PathFont_->Raw(), pathFont->Raw());
+  }
+  ReplaceFonts(Window_.Raw(), replaced);
+  // The welcome text keeps a font of its own, made from the one it is given.
+  SendMessageW(Start_.WelcomeBody.Raw(), WM_SETFONT, reinterpret_cast<WPARAM>(Window_.Font().Raw()), TRUE);
+  for (const TLayoutPlace &place : kWizardLayout) {
+    struct TFind {
+      int Id;
+      HWND Found;
+      static BOOL CALLBACK Visit(HWND window, LPARAM find) {
+        auto &f = *reinterpret_cast<TFind *>(find);
+        if (GetDlgCtrlID(window) != f.Id)
+          return TRUE;
+        f.Found = window;
+        return FALSE;
+      }
+    } find{place.Id, nullptr};
+    EnumChildWindows(Window_.Raw(), &TFind::Visit, reinterpret_cast<LPARAM>(&find));
+    if (!find.Found)
+      continue;
+    const TBounds bounds = LayoutBounds(place.Id);
+    SetWindowPos(find.Found, nullptr, bounds.Left, bounds.Top, bounds.Width, bounds.Height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  Fonts_ = std::move(fonts);
+  PathFont_ = std::move(pathFont);
+  ApplyTexts(); // texts that fit their height measure themselves anew
 }
 
 // --- ready, progress, finish ---

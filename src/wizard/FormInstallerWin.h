@@ -49,6 +49,8 @@ private:
   void AddTerminal();
   // Gives the controls that show folder paths a font that shows these folders' names too.
   void FitPathFont(const std::vector<std::string> &folders);
+  // At a new scale: every control at its place and every font at its size anew.
+  void Rescale();
   void FillReadySummary();
   void ShowLine(const std::string &utf8Line, std::int32_t percent) override;
   void FinishActions();
@@ -64,6 +66,7 @@ private:
   TWizardFonts Fonts_;
   std::unique_ptr<TFont> PathFont_; // none while the window's font shows every folder
   std::wstring PathSample_;
+  std::wstring PathFace_;
   TMainWindow Window_;
   TButtonBar Buttons_;
   TStartPage Start_;

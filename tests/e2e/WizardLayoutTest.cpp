@@ -75,24 +75,35 @@ private:
 
 int ScaledBy(int value, int dpi) { return MulDiv(value, dpi, 96); }
 
+void ExpectScaledLayout(const TWizardDriver &wizard, int dpi) {
+  EXPECT_EQ(wizard.ClientRect(),
+            (TRect{0, 0, ScaledBy(kWizardClientWidth, dpi), ScaledBy(kWizardClientHeight, dpi)}));
+  for (const TLayoutPlace &place : kWizardLayout) {
+    SCOPED_TRACE("control " + std::to_string(place.Id));
+    const TRect actual = wizard.Bounds(place.Id);
+    const TRect expected{ScaledBy(place.Left, dpi), ScaledBy(place.Top, dpi),
+                         (place.Fit & kFitWidth) ? actual.Width : ScaledBy(place.Width, dpi),
+                         (place.Fit & kFitHeight) ? actual.Height : ScaledBy(place.Height, dpi)};
+    EXPECT_EQ(actual, expected);
+  }
+}
+
 TEST(WizardLayout, AtEveryScaleEachControlIsTheTablesRectangleScaled) {
   RemoveLeftovers();
   for (const int dpi : {120, 144, 192}) {
     SCOPED_TRACE("dpi " + std::to_string(dpi));
     const TScreenScale scale(static_cast<DWORD>(dpi));
     TWizardDriver wizard(SampleInstaller());
-    EXPECT_EQ(wizard.ClientRect(),
-              (TRect{0, 0, ScaledBy(kWizardClientWidth, dpi), ScaledBy(kWizardClientHeight, dpi)}));
-    for (const TLayoutPlace &place : kWizardLayout) {
-      SCOPED_TRACE("control " + std::to_string(place.Id));
-      const TRect actual = wizard.Bounds(place.Id);
-      const TRect expected{ScaledBy(place.Left, dpi), ScaledBy(place.Top, dpi),
-                           (place.Fit & kFitWidth) ? actual.Width : ScaledBy(place.Width, dpi),
-                           (place.Fit & kFitHeight) ? actual.Height : ScaledBy(place.Height, dpi)};
-      EXPECT_EQ(actual, expected);
-    }
+    ExpectScaledLayout(wizard, dpi);
     wizard.Screenshot(ShotPath("scale-" + std::to_string(dpi) + "-welcome"));
   }
+  // Moved to a screen of another scale, the window lays itself out anew.
+  TWizardDriver wizard(SampleInstaller());
+  ExpectScaledLayout(wizard, 96);
+  SendMessageW(wizard.Window(), WM_DPICHANGED, MAKEWPARAM(192, 192), 0);
+  wizard.Sync();
+  ExpectScaledLayout(wizard, 192);
+  wizard.Screenshot(ShotPath("scale-changed-to-192-welcome"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include "core/Resample.h"
 #include "package/JpegPicture.h"
 #include "platform/OsError.h"
 
@@ -79,6 +80,24 @@ TImage TImage::FromResource(int id) {
   for (std::uint32_t pixel : image.Pixels_)
     image.Opaque_ = image.Opaque_ && (pixel >> 24) == 0xFF;
   return image;
+}
+
+TImage TImage::Resized(int width, int height) const {
+  if (width == Width_ && height == Height_)
+    return *this;
+  TImage image;
+  image.Pixels_ = Resample(Pixels_, Width_, Height_, width, height);
+  if (!image.Pixels_.empty()) {
+    image.Width_ = width;
+    image.Height_ = height;
+    image.Opaque_ = Opaque_;
+  }
+  return image;
+}
+
+TImage TImage::FittedInto(int width, int height) const {
+  const TSize2 size = FitInside(Width_, Height_, width, height);
+  return Resized(size.Width, size.Height);
 }
 
 void TImage::Draw(HDC dc, int x, int y, COLORREF background, bool greyed) const {

@@ -31,6 +31,13 @@ public:
   // The pixel at x, y as 0xAARRGGBB.
   std::uint32_t Pixel(int x, int y) const { return Pixels_[static_cast<std::size_t>(y) * Width_ + x]; }
 
+  // The image at another size, with a good filter (Resample).
+  TImage Resized(int width, int height) const;
+  // The image at the interface's scale (Scaled): itself at 96 DPI.
+  TImage AtInterfaceScale() const { return Resized(Scaled(Width_), Scaled(Height_)); }
+  // The largest image of its shape that fits into `width` x `height`.
+  TImage FittedInto(int width, int height) const;
+
   // Draws with the top-left corner at x, y; `greyed` for a disabled control.
   void Draw(HDC dc, int x, int y, COLORREF background, bool greyed = false) const;
 

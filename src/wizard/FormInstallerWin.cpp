@@ -250,6 +250,11 @@ void TFormInstaller::Rescale() {
   }
   Fonts_ = std::move(fonts);
   PathFont_ = std::move(pathFont);
+  // The pictures at the new scale.
+  Start_.ShowBanner(Startup_.Data().Banner);
+  for (THeaderPage *page :
+       std::initializer_list<THeaderPage *>{&Info_, &License_, &Folder_, &Ready_, &Progress_, &News_})
+    page->Header.Picture.SetImage(TImage::FromResource(kHeaderPictureId).AtInterfaceScale());
   ApplyTexts(); // texts that fit their height measure themselves anew
 }
 

@@ -13,6 +13,9 @@ namespace eapack {
 inline constexpr int kWizardClientWidth = 513;
 inline constexpr int kWizardClientHeight = 368;
 inline constexpr int kWizardPageHeight = 320; // the pages; the button bar is below them
+// The strip of the welcome and finish pages that shows the vendor's banner, whole and as large as
+// it fits.
+inline constexpr int kBannerStripWidth = 160;
 
 // What of a control's size the control decides itself (a height that follows the text or the items).
 enum TLayoutFit : std::uint8_t { kFitFixed = 0, kFitWidth = 1, kFitHeight = 2, kFitBoth = 3 };
@@ -36,7 +39,7 @@ inline constexpr TLayoutPlace kWizardLayout[] = {
 
     // The start page: the banner strip on the left, the welcome or the finish contents beside it.
     {kIdStartPage, 0, 0, 0, kWizardClientWidth, kWizardPageHeight},
-    {kIdBanner, kIdStartPage, 0, 0, 160, kWizardPageHeight},
+    {kIdBanner, kIdStartPage, 0, 0, kBannerStripWidth, kWizardPageHeight},
     {kIdWelcomePanel, kIdStartPage, 161, 8, 343, 305},
     {kIdFinishPanel, kIdStartPage, 161, 8, 343, 305},
     {kIdWelcomeHeading, kIdWelcomePanel, 16, 24, 321, 73},

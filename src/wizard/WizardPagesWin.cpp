@@ -88,8 +88,9 @@ void TStartPage::ApplyTexts(const TTextOf &text) {
 }
 
 void TStartPage::ShowBanner(const TJpegPicture &banner) {
+  // The whole picture, as large as the strip takes it.
   if (!banner.Empty())
-    Banner.SetImage(TImage::FromJpeg(banner));
+    Banner.SetImage(TImage::FromJpeg(banner).FittedInto(Banner.Bounds().Width, Banner.Bounds().Height));
 }
 
 void TStartPage::ShowFinish(bool finish) {
@@ -133,7 +134,7 @@ TPageHeader::TPageHeader(const TWindow &page, int pageId, int titleId, int subti
       Picture(Strip, HeaderPictureId(pageId), LayoutBounds(HeaderPictureId(pageId)), kWhite),
       Line(page, HeaderLineId(pageId), LayoutBounds(HeaderLineId(pageId))) {
   Title.SetFont(fonts.Title);
-  Picture.SetImage(TImage::FromResource(kHeaderPictureId));
+  Picture.SetImage(TImage::FromResource(kHeaderPictureId).AtInterfaceScale());
 }
 
 void TPageHeader::SetTexts(const std::wstring &title, const std::wstring &subtitle) {
@@ -182,7 +183,7 @@ TFolderPage::TFolderPage(const TWindow &window, const TWizardFonts &fonts)
       Intro(Panel, kIdFolderIntro, LayoutBounds(kIdFolderIntro), L"", true),
       List(Panel, kIdTerminalList, LayoutBounds(kIdTerminalList), 17),
       Add(Panel, kIdAddTerminalButton, LayoutBounds(kIdAddTerminalButton), L"",
-          TImage::FromResource(kAddFolderPictureId)) {}
+          TImage::FromResource(kAddFolderPictureId).AtInterfaceScale()) {}
 
 void TFolderPage::ApplyTexts(const TTextOf &text) {
   THeaderPage::ApplyTexts(text);

@@ -58,8 +58,8 @@ TEST_F(Build, SampleProductRoundTrips) {
   EXPECT_EQ(install->SettingsOverride, "11      ");
   EXPECT_EQ(install->LicenseText, ReadFile(SampleFolder() + "/docs/license.rtf"));
   EXPECT_EQ(install->FileKey, kKey);
-  EXPECT_EQ(install->Banner.Width(), 500);
-  EXPECT_EQ(install->Banner.Height(), 60);
+  EXPECT_EQ(install->Banner.Width(), 320);
+  EXPECT_EQ(install->Banner.Height(), 640);
   ASSERT_EQ(install->Files.size(), 8u);
   ASSERT_EQ(install->Execs.size(), 1u);
   EXPECT_TRUE(install->Execs[0]->UseExisting);
@@ -98,7 +98,7 @@ TEST_F(Build, SampleProductRoundTrips) {
                                  "\"release\": 0",
                                  "\"contact_name\": \"Sample EA support\"",
                                  "\"settings_override\": \"11      \"",
-                                 "\"banner_size\": 5518",
+                                 "\"banner_size\": 24880",
                                  "\"target\": \"{mt4data}\\\\MQL4\\\\Presets\\\\SampleTrend.set\"",
                                  "\"keep_newer\": true",
                                  "\"modified\": \"2024-04-28T17:12:05Z\"",

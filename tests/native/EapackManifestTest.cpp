@@ -2,6 +2,7 @@
 
 #include "EapackFixture.h"
 #include "Manifest.h"
+#include "PackageBuilder.h"
 #include "ToolPlatform.h"
 
 namespace eapack::test {
@@ -191,6 +192,33 @@ TEST_F(ManifestFolder, WarnsOnlyOnMql4TargetsInTheTerminalFolder) {
         << warning.Message;
   }
   EXPECT_NE(m.Warnings[1].Message.find("\"{MetaTrader}\\mql4\\Files\\b.csv\""), std::string::npos);
+}
+
+TEST_F(ManifestFolder, WarnsOnABannerThatLeavesMostOfTheStripBlack) {
+  const std::string path = Dir_ / "manifest.toml";
+  const std::pair<std::pair<int, int>, const char *> banners[] = {
+      {{160, 320}, nullptr},
+      {{320, 640}, nullptr},
+      {{200, 300}, nullptr}, // fills it, or most of it
+      {{500, 60},
+       "is 500 x 60: the wizard shows it whole at 160 x 19 in its strip of 160 x 320, which "
+       "stays mostly black; a picture of 160 x 320 fills it (320 x 640 stays sharp at 200 %)"},
+      {{40, 320}, "shows it whole at 40 x 320"},
+  };
+  for (const auto &[size, warning] : banners) {
+    const auto &[width, height] = size;
+    WriteFile(Dir_.Path() / "b.jpg", test::EncodeJpeg(width, height, [](int, int) {
+                return test::TRgb{9, 9, 9};
+              }));
+    WriteFile(path, kHead + std::string("[wizard]\nbanner = \"b.jpg\"\n"));
+    const TManifest m = LoadManifest(path);
+    if (!warning) {
+      EXPECT_TRUE(m.Warnings.empty()) << width << " x " << height;
+      continue;
+    }
+    ASSERT_EQ(m.Warnings.size(), 1u) << width << " x " << height;
+    EXPECT_NE(m.Warnings[0].Message.find(warning), std::string::npos) << m.Warnings[0].Message;
+  }
 }
 
 TEST_F(ManifestFolder, ReadsEveryKey) {

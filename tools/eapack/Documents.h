@@ -13,6 +13,10 @@ std::string PrepareDocument(const std::string &bytes);
 // Empty when the bytes are a JPEG file that decodes, otherwise what is wrong with them.
 std::string CheckBanner(const std::string &bytes);
 
+// Empty when the banner (a JPEG file that decodes) fills most of the wizard's strip; otherwise what
+// it leaves black and the size that fills the strip.
+std::string BannerShapeWarning(const std::string &bytes);
+
 // Empty when the installer has a text with this id, otherwise the problem.
 std::string CheckTextId(std::int32_t id);
 

@@ -402,9 +402,13 @@ void ReadWizard(TChecker &check, const toml::table &root, TManifest &m) {
   check.CheckKeys(*wizard, where, {"banner", "icon", "settings_override"});
   if (auto banner = check.SourceFile(*wizard, "banner", where, false)) {
     m.BannerPath = *banner;
-    const std::string problem = CheckBanner(ReadWholeFile(*banner));
+    const std::string bytes = ReadWholeFile(*banner);
+    const std::string problem = CheckBanner(bytes);
     if (!problem.empty())
       check.Add(TChecker::LineOf(*wizard->get("banner")), "the banner " + Quote(*banner) + " " + problem);
+    else if (const std::string shape = BannerShapeWarning(bytes); !shape.empty())
+      m.Warnings.push_back({check.File(), TChecker::LineOf(*wizard->get("banner")),
+                            "the banner " + Quote(*banner) + " " + shape});
   }
   if (auto icon = check.SourceFile(*wizard, "icon", where, false)) {
     const std::string bytes = ReadWholeFile(*icon);

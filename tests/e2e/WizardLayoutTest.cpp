@@ -2,6 +2,9 @@
 // the running installer, against the layout table the form is built from.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/E2eSupport.h"
@@ -95,7 +98,26 @@ TEST(WizardLayout, AtEveryScaleEachControlIsTheTablesRectangleScaled) {
     const TScreenScale scale(static_cast<DWORD>(dpi));
     TWizardDriver wizard(SampleInstaller());
     ExpectScaledLayout(wizard, dpi);
-    wizard.Screenshot(ShotPath("scale-" + std::to_string(dpi) + "-welcome"));
+    wizard.Screenshot(ShotPath("scale-" + std::to_string(dpi) + "-1-welcome"));
+    if (dpi != 192)
+      continue;
+    // Every page at 200 %, through to the end of an installation.
+    const TTerminalFolder terminal("Scaled");
+    const std::pair<int, const char *> pages[] = {
+        {kIdInfoText, "2-information"}, {kIdLicenseText, "3-licence"},  {kIdTerminalList, "4-folders"},
+        {kIdReadySummary, "5-ready"},   {kIdProgressLog, "6-progress"}, {kIdNewsText, "7-news"},
+        {kIdFinishHeading, "8-finish"}};
+    for (const auto &[shown, name] : pages) {
+      wizard.Click(kIdNextButton);
+      ASSERT_TRUE(wizard.Showing(shown)) << name;
+      if (shown == kIdLicenseText)
+        wizard.Click(kIdAcceptRadio);
+      wizard.Screenshot(ShotPath("scale-192-" + std::string(name)));
+    }
+    wizard.Click(kIdRunTerminalCheck);
+    wizard.Click(kIdCancelButton);
+    EXPECT_EQ(wizard.WaitForExit(std::chrono::seconds(30)), 0u);
+    RemoveLeftovers();
   }
   // Moved to a screen of another scale, the window lays itself out anew.
   TWizardDriver wizard(SampleInstaller());

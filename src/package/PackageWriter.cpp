@@ -115,6 +115,8 @@ std::vector<std::uint8_t> TPackageWriter::FieldList(std::int64_t contentsStart,
   tags.WriteString(kTagInfoText, ScrambleText(InfoText));
   tags.WriteString(kTagNewsText, ScrambleText(NewsText));
   tags.WriteString(kTagSettingsOverride, ScrambleText(SettingsOverride));
+  if (Theme != 0)
+    tags.WriteInteger(kTagTheme, Theme);
   const TCipherKey masked = MaskKey(FileKey);
   TBufferStream key(masked.data(), masked.size());
   tags.WriteStream(kTagFileKey, key, static_cast<std::int32_t>(masked.size()));

@@ -65,6 +65,7 @@ public:
   std::string InfoText;
   std::string NewsText;
   std::string SettingsOverride;
+  std::int32_t Theme = 0; // TWizardTheme; 0 (as Windows has it) is not written
   TCipherKey FileKey{};
   std::vector<std::uint8_t> Banner;           // a JPEG file; none when empty
   std::vector<std::uint8_t> UninstallerPatch; // see SignedUninstaller.h; none when empty

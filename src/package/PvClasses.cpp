@@ -17,6 +17,7 @@ void TPvData::Clear() {
   Banner.Clear();
   Translations.Clear();
   StoredUtf8 = false;
+  Theme = kThemeSystem;
   static_cast<TPvProduct &>(*this) = TPvProduct{};
 }
 
@@ -196,6 +197,9 @@ void TPvInstall::LoadFromStream(TStream &stream) {
     switch (adapter.Tag()) {
     case kTagCodePage:
       StoredUtf8 = adapter.ReadInteger() == kCodePageUtf8;
+      break;
+    case kTagTheme:
+      Theme = ThemeOf(adapter.ReadInteger());
       break;
     case kTagIntegrity:
       ReadIntegrity(adapter, Integrity.emplace(), packageStart);

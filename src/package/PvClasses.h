@@ -30,7 +30,19 @@ enum : std::int32_t {
   kTagTranslation = 22,
   // Block: what makes the signed uninstaller of the installer's program part (SignedUninstaller.h).
   kTagUninstallerPatch = 28,
+  // Integer, the wizard's colours (TWizardTheme); none: as Windows has them. Also in the uninstall data.
+  kTagTheme = 32,
 };
+
+// The wizard's colours: as the user's Windows apps (light or dark), or always light or dark.
+enum TWizardTheme : std::int32_t {
+  kThemeSystem = 0,
+  kThemeLight = 1,
+  kThemeDark = 2,
+};
+inline TWizardTheme ThemeOf(std::int32_t stored) {
+  return stored == kThemeLight || stored == kThemeDark ? static_cast<TWizardTheme>(stored) : kThemeSystem;
+}
 
 // Tags inside a file group (tag 20).
 enum : std::int32_t {
@@ -152,6 +164,8 @@ public:
   // The data named UTF-8 as the code page of their strings (kTagCodePage); those without it were
   // converted from the ANSI code page as they were read.
   bool StoredUtf8 = false;
+  // kThemeSystem for a value that is none of the three.
+  TWizardTheme Theme = kThemeSystem;
 };
 
 // The installer's data object: the package.

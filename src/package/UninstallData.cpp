@@ -23,6 +23,8 @@ void WriteUninstallData(const TPvData &product, const std::vector<TInstalledItem
     utf8 = utf8 || !IsAscii(root);
   WriteCodePage(adapter, utf8);
   WriteProductFields(adapter, product);
+  if (product.Theme != kThemeSystem)
+    adapter.WriteInteger(kTagTheme, product.Theme);
   if (!product.Banner.Empty()) {
     // The banner came from a package, whose lengths are 32-bit.
     TMemoryStream image(product.Banner.FileImage());
@@ -143,6 +145,9 @@ void ReadUninstallData(TPvUninstall &uninstall, TStream &stream) {
     switch (adapter.Tag()) {
     case kTagCodePage:
       uninstall.StoredUtf8 = adapter.ReadInteger() == kCodePageUtf8;
+      break;
+    case kTagTheme:
+      uninstall.Theme = ThemeOf(adapter.ReadInteger());
       break;
     case kUnTagBanner:
       ReadBanner(adapter, uninstall.Banner, "uninstall data");

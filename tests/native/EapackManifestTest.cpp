@@ -121,6 +121,7 @@ TEST_F(ManifestFolder, ReportsEachProblemWithItsLine) {
       {"copyright not text", head + "copyright = 2024\n", 4, "\"copyright\" in [product] must be a string"},
       {"settings too long", head + "[wizard]\nsettings_override = \"111111111\"\n", 5, "at most 8"},
       {"settings letter", head + "[wizard]\nsettings_override = \"1x\"\n", 5, "not \"x\""},
+      {"theme unknown", head + "[wizard]\ntheme = \"auto\"\n", 5, "theme may be \"system\""},
       {"document missing", head + "[documents]\nlicense = \"license.rtf\"\n", 5, "does not exist"},
       {"text id not a number", head + "[translations.texts]\nnext = \"Weiter\"\n", 5, "is not a text id"},
       {"unknown text id", head + "[translations.texts]\n999 = \"x\"\n", 5, "text id 999 is not a text"},

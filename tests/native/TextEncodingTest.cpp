@@ -78,6 +78,22 @@ TEST(TextEncoding, AnyStringBeyondAsciiMarksThePackageUtf8AndReadsBackAsWritten)
   }
 }
 
+TEST(TextEncoding, TheThemeIsWrittenOnlyWhenChosenAndAnUnknownValueIsTheSystems) {
+  for (const std::int32_t theme : {0, 1, 2}) {
+    TPackageWriter w = PlainProduct();
+    w.Theme = theme;
+    EXPECT_EQ(Read(Installer(w))->Theme, theme);
+  }
+  EXPECT_EQ(Installer(PlainProduct()).size() + 9, [] {
+    TPackageWriter w = PlainProduct();
+    w.Theme = kThemeDark;
+    return Installer(w).size();
+  }()) << "one field more";
+  TPackageBuilder b;
+  b.Integer(kTagTheme, 7);
+  EXPECT_EQ(Read(b.Finish())->Theme, kThemeSystem);
+}
+
 TEST(TextEncoding, UnmarkedStringsAreReadFromTheAnsiCodePageExceptRtf) {
   // Windows-1252 where there is no Windows: 0xE9 "é", 0x80 the euro sign.
   TPackageBuilder b;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <utility>
 
 #include "PackageBuilder.h"
@@ -138,6 +140,22 @@ TEST(UninstallData, StringsAreMarkedUtf8OnlyWhenOneIsNotAsciiAndOldDataAreReadFr
   EXPECT_FALSE(uninstall.StoredUtf8);
   EXPECT_EQ(uninstall.ProductName, "Caf\xC3\xA9");
   EXPECT_EQ(uninstall.FilesToRemove, std::vector<std::string>{"C:\\Caf\xC3\xA9\\\xE2\x82\xAC.txt"});
+}
+
+TEST(UninstallData, TheWizardsThemeIsKeptAndOnlyWrittenWhenChosen) {
+  TPvInstall install;
+  install.Clear();
+  install.ProductName = "Alpha";
+  for (const TWizardTheme theme : {kThemeSystem, kThemeLight, kThemeDark}) {
+    install.Theme = theme;
+    const Bytes data = Written(install, {});
+    const auto fields = OuterFields(data);
+    EXPECT_EQ(std::count(fields.begin(), fields.end(), std::pair<std::int32_t, int>{32, 4}),
+              theme == kThemeSystem ? 0 : 1);
+    TPvUninstall uninstall;
+    ReadBack(uninstall, data);
+    EXPECT_EQ(uninstall.Theme, theme);
+  }
 }
 
 TEST(UninstallData, ReadsBackWhatWasWritten) {

@@ -81,6 +81,7 @@ void FillWriter(const TManifest &m, TPackageWriter &w) {
   w.InfoText = ReadDocument(m.InfoPath);
   w.NewsText = ReadDocument(m.NewsPath);
   w.SettingsOverride = m.SettingsOverride;
+  w.Theme = m.Theme;
   if (!m.BannerPath.empty())
     w.Banner = ReadBytes(m.BannerPath);
   for (const TManifestFile &f : m.Files) {

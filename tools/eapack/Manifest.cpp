@@ -399,7 +399,7 @@ void ReadWizard(TChecker &check, const toml::table &root, TManifest &m) {
   if (!wizard)
     return;
   const std::string where = "[wizard]";
-  check.CheckKeys(*wizard, where, {"banner", "icon", "settings_override"});
+  check.CheckKeys(*wizard, where, {"banner", "icon", "settings_override", "theme"});
   if (auto banner = check.SourceFile(*wizard, "banner", where, false)) {
     m.BannerPath = *banner;
     const std::string bytes = ReadWholeFile(*banner);
@@ -425,6 +425,15 @@ void ReadWizard(TChecker &check, const toml::table &root, TManifest &m) {
       m.SettingsOverride = *settings;
     else
       check.Add(TChecker::LineOf(*wizard->get("settings_override")), problem);
+  }
+  if (auto theme = check.String(*wizard, "theme", where, false)) {
+    const char *const themes[] = {"system", "light", "dark"};
+    const auto found = std::find(std::begin(themes), std::end(themes), *theme);
+    if (found != std::end(themes))
+      m.Theme = static_cast<std::int32_t>(found - std::begin(themes));
+    else
+      check.Add(TChecker::LineOf(*wizard->get("theme")),
+                "theme may be \"system\" (as Windows has it), \"light\" or \"dark\", not " + Quote(*theme));
   }
 }
 

@@ -69,6 +69,7 @@ struct TManifest : TPvProduct {
   std::string IconPath;  // empty: the stub's icon
   std::string Copyright; // the installer's file properties only; not in the package
   std::string SettingsOverride;
+  std::int32_t Theme = 0;  // [wizard] theme: 0 as Windows has it ("system"), 1 "light", 2 "dark"
   std::string SignCommand; // [build] sign; empty: none
   std::vector<TManifestFile> Files;
   std::vector<TManifestProgram> Programs;

@@ -577,6 +577,8 @@ std::string InspectText(const TPvInstall &d, std::int64_t length,
   out += BannerText(d.Banner);
   if (!d.SettingsOverride.empty())
     out += "Settings override: \"" + Utf8(d.SettingsOverride) + "\"\n";
+  if (d.Theme != kThemeSystem)
+    out += std::string("Wizard theme: ") + (d.Theme == kThemeDark ? "dark" : "light") + "\n";
   if (!d.UninstallerPatch.empty())
     out += "Uninstaller: signed at the build (" + std::to_string(d.UninstallerPatch.size()) +
            " bytes of what signing changed)\n";

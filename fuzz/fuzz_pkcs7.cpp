@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "AnsiText.h"
 #include "Pkcs7.h"
+#include "core/AnsiText.h"
 
 namespace {
 

@@ -52,6 +52,12 @@ inline Bytes RandomBytes(std::size_t n, std::uint32_t seed) {
 
 inline std::string TestData(const std::string &name) { return std::string(EAPACK_TEST_DATA) + "/" + name; }
 
+// A path from its UTF-8 bytes, as the programs hold paths (a std::string converts in the system's
+// code page on Windows).
+inline std::filesystem::path Utf8Path(const std::string &utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
 // The whole file; empty, and the test failed, when it cannot be opened.
 inline std::string ReadFile(const std::filesystem::path &path) {
   std::ifstream in(path, std::ios::binary);

@@ -139,8 +139,9 @@ TEST_F(Extract, WritesTargetsOfAnyScriptUnderTheirNames) {
   w.Files[0].Target = "{metatrader}\\\xD0\x98\xD0\xBD\xD0\xB4\\\xE4\xBA\xA4.ex4"; // "Инд\交易.ex4"
   ASSERT_EQ(ExtractInstaller(Write(w), Dir_ / "x").size(), 3u);
   const Bytes &bytes = w.Files[0].Contents.Bytes;
-  EXPECT_EQ(ReadFile(Utf8Path(Dir_ / "x/{metatrader}/\xD0\x98\xD0\xBD\xD0\xB4/\xE4\xBA\xA4.ex4")),
-            std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(
+      ReadFile(Utf8Path(Dir_ / "x") / Utf8Path("{metatrader}/\xD0\x98\xD0\xBD\xD0\xB4/\xE4\xBA\xA4.ex4")),
+      std::string(bytes.begin(), bytes.end()));
 }
 
 TEST_F(Extract, RefusesAFileInTheWayOfAFolder) {

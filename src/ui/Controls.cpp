@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "ui/Theme.h"
+
 namespace eapack {
 
 namespace {
@@ -19,6 +21,7 @@ void InitCommonControlClasses() {
 // Children that draw on their parent's background.
 HBRUSH OnBackground(HDC dc, const TBackground &background) {
   SetBkColor(dc, background.Colour);
+  SetTextColor(dc, Palette().Text);
   SetBkMode(dc, TRANSPARENT);
   return background.Brush;
 }
@@ -49,7 +52,7 @@ LRESULT TSeparator::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (HDC dc = BeginPaint(Raw(), &paint)) {
     RECT client{};
     GetClientRect(Raw(), &client);
-    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    FillRect(dc, &client, PaletteBrush(Palette().Face));
     DrawEdge(dc, &client, EDGE_ETCHED, BF_TOP);
     EndPaint(Raw(), &paint);
   }
@@ -82,10 +85,12 @@ HBRUSH TToggleButton::Colours(HDC dc, const TBackground &background) { return On
 
 TCheckBox::TCheckBox(const TWindow &parent, int id, const TBounds &bounds, const std::wstring &text) {
   CreateControl(parent, WC_BUTTONW, BS_AUTOCHECKBOX | WS_TABSTOP, 0, id, bounds, text, "check box");
+  ApplyThemeToToggle(Raw());
 }
 
 TRadioButton::TRadioButton(const TWindow &parent, int id, const TBounds &bounds, const std::wstring &text) {
   CreateControl(parent, WC_BUTTONW, BS_AUTORADIOBUTTON | WS_TABSTOP, 0, id, bounds, text, "radio button");
+  ApplyThemeToToggle(Raw());
 }
 
 // ---- TComboList ----
@@ -140,6 +145,11 @@ TCheckList::TCheckList(const TWindow &parent, int id, const TBounds &bounds, int
   SendMessageW(Raw(), LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
   SetRowHeight(itemHeight);
   FitColumn();
+  if (Palette().Dark) {
+    SendMessageW(Raw(), LVM_SETBKCOLOR, 0, static_cast<LPARAM>(Palette().Window));
+    SendMessageW(Raw(), LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(Palette().Window));
+    SendMessageW(Raw(), LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(Palette().Text));
+  }
 }
 
 // A list view's rows are as high as its small images and some padding, which differs between systems:
@@ -234,10 +244,10 @@ TMemo::TMemo(const TWindow &parent, int id, const TBounds &bounds, bool buttonFa
 
 HBRUSH TMemo::Colours(HDC dc, const TBackground &) {
   // A read-only edit asks for the colours of static text; keep those of an edit box unless told.
-  const int colour = ButtonFace_ ? COLOR_BTNFACE : COLOR_WINDOW;
-  SetBkColor(dc, GetSysColor(colour));
-  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  return GetSysColorBrush(colour);
+  const COLORREF colour = ButtonFace_ ? Palette().Face : Palette().Window;
+  SetBkColor(dc, colour);
+  SetTextColor(dc, Palette().Text);
+  return PaletteBrush(colour);
 }
 
 void TMemo::SetLines(const std::vector<std::wstring> &lines) {

@@ -8,6 +8,7 @@
 #include "core/Resample.h"
 #include "package/JpegPicture.h"
 #include "platform/OsError.h"
+#include "ui/Theme.h"
 
 namespace eapack {
 
@@ -192,7 +193,7 @@ bool TFlatButton::DrawItem(const DRAWITEMSTRUCT &item, const TBackground &backgr
   auto font = reinterpret_cast<HFONT>(SendMessageW(Raw(), WM_GETFONT, 0, 0));
   HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+  SetTextColor(dc, disabled ? Palette().GreyText : Palette().Text);
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
             DT_SINGLELINE | DT_VCENTER | DT_LEFT | ((item.itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0));
   if (oldFont)

@@ -8,6 +8,7 @@
 #include "platform/Libraries.h"
 #include "platform/OsError.h"
 #include "platform/Unicode.h"
+#include "ui/Theme.h"
 
 namespace eapack {
 
@@ -51,6 +52,37 @@ TRichViewer::TRichViewer(const TWindow &parent, int id, const TBounds &bounds) {
                 ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, id,
                 bounds, L"", "rich-text viewer");
   SendMessageW(Raw(), EM_EXLIMITTEXT, 0, 0x7FFFFFFE); // documents may pass the default 32K
+  if (Palette().Dark)
+    SendMessageW(Raw(), EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(Palette().Window));
+}
+
+void TRichViewer::ColourDefaultText() {
+  // Text in the default colour (a plain document, or RTF without a colour of its own) takes the
+  // theme's; colours a document gives itself stay.
+  const auto length = static_cast<int>(SendMessageW(Raw(), WM_GETTEXTLENGTH, 0, 0));
+  CHARFORMAT2W format{};
+  format.cbSize = sizeof format;
+  const auto isDefault = [&](int at) {
+    SendMessageW(Raw(), EM_SETSEL, at, at + 1);
+    SendMessageW(Raw(), EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+    return (format.dwEffects & CFE_AUTOCOLOR) != 0;
+  };
+  for (int start = 0; start < length;) {
+    if (!isDefault(start)) {
+      ++start;
+      continue;
+    }
+    int end = start + 1;
+    while (end < length && isDefault(end))
+      ++end;
+    CHARFORMAT2W colour{};
+    colour.cbSize = sizeof colour;
+    colour.dwMask = CFM_COLOR;
+    colour.crTextColor = Palette().Text;
+    SendMessageW(Raw(), EM_SETSEL, start, end);
+    SendMessageW(Raw(), EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&colour));
+    start = end;
+  }
 }
 
 void TRichViewer::Load(const std::string &text) {
@@ -71,6 +103,8 @@ void TRichViewer::Load(const std::string &text) {
   if (!rtf)
     if (auto font = SendMessageW(GetParent(Raw()), WM_GETFONT, 0, 0))
       SendMessageW(Raw(), WM_SETFONT, static_cast<WPARAM>(font), TRUE);
+  if (Palette().Dark)
+    ColourDefaultText();
   SendMessageW(Raw(), EM_SETSEL, 0, 0);
   SendMessageW(Raw(), WM_VSCROLL, SB_TOP, 0);
 }

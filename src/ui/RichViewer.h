@@ -16,6 +16,9 @@ public:
   // Shows `text`: formatted when it is RTF (it starts with "{\rtf"), else as plain text in UTF-8 in
   // the viewer's font. The view goes back to the top.
   void Load(const std::string &text);
+
+private:
+  void ColourDefaultText();
 };
 
 } // namespace eapack

@@ -1,5 +1,7 @@
 #include "ui/Window.h"
 
+#include "ui/Theme.h"
+
 #include <commctrl.h>
 
 #include "platform/OsError.h"
@@ -290,7 +292,7 @@ TMainWindow::TMainWindow(const wchar_t *className, int clientWidth, int clientHe
         LoadImageW(ProgramInstance(), MAKEINTRESOURCEW(EAPACK_IDI_APP), IMAGE_ICON, size, size, LR_SHARED));
   };
   HICON large = icon(GetSystemMetrics(SM_CXICON));
-  RegisterOwnClass(className, 0, GetSysColorBrush(COLOR_BTNFACE),
+  RegisterOwnClass(className, 0, PaletteBrush(Palette().Face),
                    large ? large : LoadIconW(nullptr, IDI_APPLICATION), icon(GetSystemMetrics(SM_CXSMICON)));
 
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -303,6 +305,7 @@ TMainWindow::TMainWindow(const wchar_t *className, int clientWidth, int clientHe
              height},
             L"", "main window");
   SendMessageW(Raw(), WM_SETFONT, reinterpret_cast<WPARAM>(Font_.Raw()), FALSE);
+  ApplyThemeToFrame(Raw());
 }
 
 TMainWindow::~TMainWindow() = default;
@@ -434,8 +437,7 @@ LRESULT TMainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   default:
     break;
   }
-  return ContainerMessage(message, wParam, lParam,
-                          {GetSysColorBrush(COLOR_BTNFACE), GetSysColor(COLOR_BTNFACE)});
+  return ContainerMessage(message, wParam, lParam, {PaletteBrush(Palette().Face), Palette().Face});
 }
 
 } // namespace eapack

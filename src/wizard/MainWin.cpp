@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "core/Utf.h"
+#include "package/PvClasses.h"
 #include "platform/Com.h"
 #include "platform/Libraries.h"
 #include "platform/Unicode.h"
 #include "platform/Win.h"
 #include "ui/Dialogs.h"
 #include "ui/Gdi.h"
+#include "ui/Theme.h"
 #include "wizard/CommandLine.h"
 #include "wizard/FormInstallerWin.h"
 #include "wizard/RunLogWin.h"
@@ -93,6 +95,8 @@ int Run() {
   if (line.Silent)
     return RunSilent(startup, terminals, log.get());
   ChooseInterfaceFace(InterfaceSample(startup));
+  const TWizardTheme theme = startup.Data().Theme;
+  ChooseTheme(theme == kThemeDark || (theme == kThemeSystem && SystemAppsAreDark()));
   TFormInstaller form(startup, log.get(), terminals);
   form.Run();
   return form.ExitCode();

@@ -5,6 +5,7 @@
 #include "package/JpegPicture.h"
 #include "platform/Unicode.h"
 #include "texts/DefStrings.h"
+#include "ui/Theme.h"
 #include "wizard/WizardLayout.h"
 #include "wizard/WizardTexts.h"
 
@@ -12,17 +13,22 @@ namespace eapack {
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
-COLORREF PageColour() { return GetSysColor(COLOR_BTNFACE); }
+COLORREF PageColour() { return Palette().Face; }
+// The welcome and finish panels and the headers: white, or the theme's window colour.
+COLORREF PanelColour() { return Palette().Window; }
 
 TLinkLabelStyle WelcomeBodyStyle() {
   TLinkLabelStyle style;
-  style.Color = clWhite;
+  style.Color = PanelColour();
+  if (Palette().Dark) {
+    style.LinkColor = Palette().Link;
+    style.LinkColorHot = Palette().Link;
+  }
   const std::wstring face = WindowFontFace();
-  style.Font =
-      TLabelFont{std::u16string(face.begin(), face.end()), -Scaled(kWindowFontHeight), 0, clWindowText};
+  style.Font = TLabelFont{std::u16string(face.begin(), face.end()), -Scaled(kWindowFontHeight), 0,
+                          Palette().Dark ? Palette().Text : clWindowText};
   return style;
 }
 
@@ -68,16 +74,16 @@ void TButtonBar::ApplyTexts(const TTextOf &text) {
 // --- the start page ---
 
 TStartPage::TStartPage(const TWindow &window, const TWizardFonts &fonts)
-    : Panel(window, kIdStartPage, LayoutBounds(kIdStartPage), kWhite),
+    : Panel(window, kIdStartPage, LayoutBounds(kIdStartPage), PanelColour()),
       Banner(Panel, kIdBanner, LayoutBounds(kIdBanner), kBlack),
-      Welcome(Panel, kIdWelcomePanel, LayoutBounds(kIdWelcomePanel), kWhite),
-      Finish(Panel, kIdFinishPanel, LayoutBounds(kIdFinishPanel), kWhite),
+      Welcome(Panel, kIdWelcomePanel, LayoutBounds(kIdWelcomePanel), PanelColour()),
+      Finish(Panel, kIdFinishPanel, LayoutBounds(kIdFinishPanel), PanelColour()),
       WelcomeHeading(Welcome, kIdWelcomeHeading, LayoutBounds(kIdWelcomeHeading), L"", true),
       WelcomeBody(Welcome, kIdWelcomeBody, LayoutBounds(kIdWelcomeBody), WelcomeBodyStyle()),
       FinishHeading(Finish, kIdFinishHeading, LayoutBounds(kIdFinishHeading), L"", true),
       FinishBody(Finish, kIdFinishBody, LayoutBounds(kIdFinishBody), L"", true),
       RunTerminal(Finish, kIdRunTerminalCheck, LayoutBounds(kIdRunTerminalCheck), L""),
-      TerminalChoice(Finish, kIdRunTerminalChoice, LayoutBounds(kIdRunTerminalChoice), 17) {
+      TerminalChoice(Finish, kIdRunTerminalChoice, LayoutBounds(kIdRunTerminalChoice), Scaled(17)) {
   WelcomeHeading.SetFont(fonts.Heading);
   FinishHeading.SetFont(fonts.Heading);
 }
@@ -129,9 +135,9 @@ std::wstring TStartPage::ChosenTerminal() const {
 
 TPageHeader::TPageHeader(const TWindow &page, int pageId, int titleId, int subtitleId,
                          const TWizardFonts &fonts)
-    : Strip(page, HeaderId(pageId), LayoutBounds(HeaderId(pageId)), kWhite),
+    : Strip(page, HeaderId(pageId), LayoutBounds(HeaderId(pageId)), PanelColour()),
       Title(Strip, titleId, LayoutBounds(titleId)), Subtitle(Strip, subtitleId, LayoutBounds(subtitleId)),
-      Picture(Strip, HeaderPictureId(pageId), LayoutBounds(HeaderPictureId(pageId)), kWhite),
+      Picture(Strip, HeaderPictureId(pageId), LayoutBounds(HeaderPictureId(pageId)), PanelColour()),
       Line(page, HeaderLineId(pageId), LayoutBounds(HeaderLineId(pageId))) {
   Title.SetFont(fonts.Title);
   Picture.SetImage(TImage::FromResource(kHeaderPictureId).AtInterfaceScale());

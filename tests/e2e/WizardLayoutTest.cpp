@@ -78,6 +78,34 @@ private:
 
 int ScaledBy(int value, int dpi) { return MulDiv(value, dpi, 96); }
 
+// Windows' apps in the dark theme for the programs started while it lives.
+class TDarkApps {
+public:
+  TDarkApps() {
+    const DWORD dark = 0;
+    RegSetKeyValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme", REG_DWORD, &dark, sizeof dark);
+  }
+  ~TDarkApps() { RegDeleteKeyValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme"); }
+  TDarkApps(const TDarkApps &) = delete;
+  TDarkApps &operator=(const TDarkApps &) = delete;
+
+private:
+  static constexpr const wchar_t *kPersonalize =
+      L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+};
+
+// The colour on the screen at a point of the window's client area.
+COLORREF ColourAt(HWND window, int x, int y) {
+  POINT point{x, y};
+  ClientToScreen(window, &point);
+  HDC screen = GetDC(nullptr);
+  const COLORREF colour = GetPixel(screen, point.x, point.y);
+  ReleaseDC(nullptr, screen);
+  return colour;
+}
+
+int Brightness(COLORREF colour) { return (GetRValue(colour) + GetGValue(colour) + GetBValue(colour)) / 3; }
+
 void ExpectScaledLayout(const TWizardDriver &wizard, int dpi) {
   EXPECT_EQ(wizard.ClientRect(),
             (TRect{0, 0, ScaledBy(kWizardClientWidth, dpi), ScaledBy(kWizardClientHeight, dpi)}));
@@ -88,6 +116,39 @@ void ExpectScaledLayout(const TWizardDriver &wizard, int dpi) {
                          (place.Fit & kFitWidth) ? actual.Width : ScaledBy(place.Width, dpi),
                          (place.Fit & kFitHeight) ? actual.Height : ScaledBy(place.Height, dpi)};
     EXPECT_EQ(actual, expected);
+  }
+}
+
+TEST(WizardLayout, DarkWhenWindowsAppsAreDarkOnEveryPageAtEveryScale) {
+  RemoveLeftovers();
+  const TDarkApps dark;
+  for (const int dpi : {96, 192}) {
+    SCOPED_TRACE("dpi " + std::to_string(dpi));
+    const TTerminalFolder terminal("Dark");
+    const TScreenScale scale(static_cast<DWORD>(dpi));
+    TWizardDriver wizard(SampleInstaller());
+    const std::string shot = "dark-" + std::to_string(dpi) + "-";
+    wizard.Screenshot(ShotPath(shot + "1-welcome"));
+    // The welcome panel's empty corner, and the page's below a header (once painted).
+    EXPECT_LT(Brightness(ColourAt(wizard.Window(), ScaledBy(500, dpi), ScaledBy(310, dpi))), 64);
+    const std::pair<int, const char *> pages[] = {
+        {kIdInfoText, "2-information"}, {kIdLicenseText, "3-licence"},  {kIdTerminalList, "4-folders"},
+        {kIdReadySummary, "5-ready"},   {kIdProgressLog, "6-progress"}, {kIdNewsText, "7-news"},
+        {kIdFinishHeading, "8-finish"}};
+    for (const auto &[shown, name] : pages) {
+      wizard.Click(kIdNextButton);
+      ASSERT_TRUE(wizard.Showing(shown)) << name;
+      if (shown == kIdLicenseText)
+        wizard.Click(kIdAcceptRadio);
+      wizard.Screenshot(ShotPath(shot + name));
+      if (shown == kIdInfoText) {
+        EXPECT_LT(Brightness(ColourAt(wizard.Window(), ScaledBy(4, dpi), ScaledBy(300, dpi))), 64);
+      }
+    }
+    wizard.Click(kIdRunTerminalCheck);
+    wizard.Click(kIdCancelButton);
+    EXPECT_EQ(wizard.WaitForExit(std::chrono::seconds(30)), 0u);
+    RemoveLeftovers();
   }
 }
 

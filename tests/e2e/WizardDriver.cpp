@@ -252,28 +252,24 @@ void TWizardDriver::Sync() { Send(Window_, WM_NULL, 0, 0); }
 
 void TWizardDriver::ToggleListItem(int id, int index) {
   HWND list = Control(id);
-  TRemoteMemory memory(Process(), sizeof(LVHITTESTINFO) + sizeof(RECT));
-  RECT bounds{LVIR_BOUNDS, 0, 0, 0};
-  memory.Write(0, &bounds, sizeof bounds);
-  if (!Send(list, LVM_GETITEMRECT, static_cast<WPARAM>(index), memory.Param()))
+  const auto state = [&] {
+    return Send(list, LVM_GETITEMSTATE, static_cast<WPARAM>(index), LVIS_STATEIMAGEMASK);
+  };
+  const LRESULT before = state();
+  // The item focused, then the space bar, as a user ticks an item from the keyboard: clicks at the
+  // tick box are taken for a double click now and then when they come quickly after another.
+  TRemoteMemory memory(Process(), sizeof(LVITEMW));
+  LVITEMW item{};
+  item.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+  item.state = LVIS_FOCUSED | LVIS_SELECTED;
+  memory.Write(0, &item, sizeof item);
+  if (!Send(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index), memory.Param()))
     Fail("The list has no item " + std::to_string(index));
-  memory.Read(0, &bounds, sizeof bounds);
-  // The tick box is the item's state image at its left end: find it as the list itself sees it.
-  const int y = (bounds.top + bounds.bottom) / 2;
-  for (int x = bounds.left; x < bounds.left + 40; ++x) {
-    LVHITTESTINFO hit{};
-    hit.pt = {x, y};
-    memory.Write(0, &hit, sizeof hit);
-    Send(list, LVM_HITTEST, 0, memory.Param());
-    memory.Read(0, &hit, sizeof hit);
-    if (hit.iItem == index && (hit.flags & LVHT_ONITEMSTATEICON)) {
-      PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-      PostMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-      Sync();
-      return;
-    }
-  }
-  Fail("No tick box found on item " + std::to_string(index));
+  PostMessageW(list, WM_KEYDOWN, VK_SPACE, 0x00390001);
+  PostMessageW(list, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0390001u));
+  Sync();
+  if (state() == before)
+    Fail("The tick of item " + std::to_string(index) + " did not change");
 }
 
 std::wstring TWizardDriver::Text(HWND window) {

@@ -72,7 +72,8 @@ public:
   void PostClick(int id);
   // Waits until the program has handled everything sent and posted to it so far.
   void Sync();
-  // Clicks the tick box of a check-list item.
+  // Ticks or unticks a check-list item as a user does from the keyboard (the item focused, then
+  // the space bar); raises when its tick does not change.
   void ToggleListItem(int id, int index);
 
   std::wstring Caption() const { return Text(Window_); }

@@ -3,6 +3,7 @@
 #   BUILD=build/win32 ROUNDS=15 bash bench/startup-bench.sh
 #   BASELINE_STUB=old-stub.exe ...   also an installer packed with another stub (say, an earlier
 #                                    commit's), measured by turns with the others
+#   DPI=192 ...                      the screen at another scale (LogPixels; 96 is 100 %)
 # Every installer holds the same small file. NSIS stores it uncompressed (SetCompress off), with an
 # uninstaller, once with its plain pages (directory, progress) and once with Modern UI's wizard pages
 # (welcome, directory, progress, finish). Size: each installer's bytes less the file's. Start-up: from
@@ -21,6 +22,15 @@ for f in "$STUB" "$TOOL" "$PROBE"; do
 done
 command -v makensis >/dev/null || { echo "no makensis: run scripts/setup.sh" >&2; exit 1; }
 . scripts/wine-env.sh
+# The prefix is the build's, which the tests share: the scale is set for this run and taken back.
+scale() {
+  if [ -n "${1:-}" ]; then
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f </dev/null >/dev/null 2>&1
+  else
+    wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f </dev/null >/dev/null 2>&1 || true
+  fi
+}
+scale "${DPI:-}"
 
 DIR=$(cd "$BUILD" && pwd)/startup-bench
 rm -rf "$DIR"
@@ -132,3 +142,4 @@ if baseline:
     print(f"against the baseline stub: size {stub:,} / {os.path.getsize(baseline):,} bytes "
           f"= {stub / os.path.getsize(baseline):.4f}; start-up (medians) {med['ours'] / med['baseline']:.2f}")
 PY
+scale ""

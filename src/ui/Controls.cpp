@@ -73,6 +73,7 @@ TButton::TButton(const TWindow &parent, int id, const TBounds &bounds, const std
     : Default_(isDefault) {
   CreateControl(parent, WC_BUTTONW, (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP, 0, id,
                 bounds, text, "button");
+  ApplyThemeToControl(Raw());
 }
 
 bool TToggleButton::Checked() const { return SendMessageW(Raw(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -145,6 +146,7 @@ TCheckList::TCheckList(const TWindow &parent, int id, const TBounds &bounds, int
   SendMessageW(Raw(), LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
   SetRowHeight(itemHeight);
   FitColumn();
+  ApplyThemeToControl(Raw());
   if (Palette().Dark) {
     SendMessageW(Raw(), LVM_SETBKCOLOR, 0, static_cast<LPARAM>(Palette().Window));
     SendMessageW(Raw(), LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(Palette().Window));
@@ -240,6 +242,7 @@ TMemo::TMemo(const TWindow &parent, int id, const TBounds &bounds, bool buttonFa
                 ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP,
                 WS_EX_CLIENTEDGE, id, bounds, L"", "text box");
   SendMessageW(Raw(), EM_SETLIMITTEXT, 0, 0); // the log of a long run passes the default 32K
+  ApplyThemeToControl(Raw());
 }
 
 HBRUSH TMemo::Colours(HDC dc, const TBackground &) {

@@ -54,6 +54,7 @@ TRichViewer::TRichViewer(const TWindow &parent, int id, const TBounds &bounds) {
   SendMessageW(Raw(), EM_EXLIMITTEXT, 0, 0x7FFFFFFE); // documents may pass the default 32K
   if (Palette().Dark)
     SendMessageW(Raw(), EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(Palette().Window));
+  ApplyThemeToControl(Raw());
 }
 
 void TRichViewer::ColourDefaultText() {

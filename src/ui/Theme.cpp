@@ -94,6 +94,14 @@ void ApplyThemeToFrame(HWND window) {
   }
 }
 
+void ApplyThemeToControl(HWND control) {
+  if (!Palette().Dark)
+    return;
+  using TSetWindowTheme = HRESULT(WINAPI *)(HWND, LPCWSTR, LPCWSTR);
+  if (const auto set = SystemFunction<TSetWindowTheme>(L"uxtheme.dll", "SetWindowTheme"))
+    set(control, L"DarkMode_Explorer", nullptr);
+}
+
 void ApplyThemeToToggle(HWND button) {
   if (!Palette().Dark)
     return;

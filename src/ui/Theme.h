@@ -30,5 +30,7 @@ HBRUSH PaletteBrush(COLORREF colour);
 void ApplyThemeToFrame(HWND window);
 // Classic drawing for check boxes and radio buttons, whose themed text would stay black.
 void ApplyThemeToToggle(HWND button);
+// The dark variant of Windows' own theme for push buttons and scroll bars, where Windows has one.
+void ApplyThemeToControl(HWND control);
 
 } // namespace eapack

@@ -9,6 +9,7 @@
 
 #include "e2e/E2eSupport.h"
 #include "e2e/WizardDriver.h"
+#include "platform/Unicode.h"
 #include "platform/Win.h"
 #include "wizard/WizardIds.h"
 #include "wizard/WizardLayout.h"
@@ -119,6 +120,50 @@ void ExpectScaledLayout(const TWizardDriver &wizard, int dpi) {
   }
 }
 
+// No text of a label, button, check box or radio button is cut: measured with the font the wizard
+// makes for it at the scale (the same face and height, made here), a label that wraps needs no more
+// than its height, any other control's text no more than its width.
+void ExpectNothingCut(const TWizardDriver &wizard, int dpi) {
+  const auto font = [dpi](const wchar_t *face, int height, bool bold) {
+    return CreateFontW(-ScaledBy(height, dpi), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                       face);
+  };
+  HFONT body = font(L"MS Sans Serif", 11, false), heading = font(L"Arial", 21, false),
+        title = font(L"Arial", 16, true);
+  HDC dc = CreateCompatibleDC(nullptr);
+  const int box = ScaledBy(13 + 6, dpi); // a tick box or radio circle and the gap after it
+  for (const TLayoutPlace &place : kWizardLayout) {
+    HWND control = wizard.Control(place.Id);
+    wchar_t className[32] = {};
+    GetClassNameW(control, className, 32);
+    const std::wstring text = TWizardDriver::Text(control);
+    const auto style = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE));
+    const bool label = lstrcmpiW(className, L"Static") == 0, button = lstrcmpiW(className, L"Button") == 0;
+    if (text.empty() || !(label || button))
+      continue;
+    const bool isHeading = place.Id == kIdWelcomeHeading || place.Id == kIdFinishHeading;
+    const bool isTitle = place.Id % 100 == 1 && place.Id >= kIdInfoTitle;
+    SelectObject(dc, isHeading ? heading : isTitle ? title : body);
+    const TRect bounds = wizard.Bounds(place.Id);
+    RECT need{0, 0, bounds.Width, 0};
+    const bool wraps = label && (style & SS_TYPEMASK) == SS_LEFT;
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &need,
+              DT_CALCRECT | DT_NOPREFIX | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
+    const DWORD kind = style & BS_TYPEMASK;
+    const int extra = button && (kind == BS_AUTOCHECKBOX || kind == BS_AUTORADIOBUTTON) ? box : 0;
+    if (wraps)
+      EXPECT_LE(need.bottom, bounds.Height)
+          << "control " << place.Id << " at " << dpi << " DPI: " << WideToUtf8(text);
+    else
+      EXPECT_LE(need.right + extra, bounds.Width)
+          << "control " << place.Id << " at " << dpi << " DPI: " << WideToUtf8(text);
+  }
+  DeleteDC(dc);
+  for (HFONT f : {body, heading, title})
+    DeleteObject(f);
+}
+
 TEST(WizardLayout, DarkWhenWindowsAppsAreDarkOnEveryPageAtEveryScale) {
   RemoveLeftovers();
   const TDarkApps dark;
@@ -128,6 +173,7 @@ TEST(WizardLayout, DarkWhenWindowsAppsAreDarkOnEveryPageAtEveryScale) {
     const TScreenScale scale(static_cast<DWORD>(dpi));
     TWizardDriver wizard(SampleInstaller());
     const std::string shot = "dark-" + std::to_string(dpi) + "-";
+    ExpectNothingCut(wizard, dpi);
     wizard.Screenshot(ShotPath(shot + "1-welcome"));
     // The welcome panel's empty corner, and the page's below a header (once painted).
     EXPECT_LT(Brightness(ColourAt(wizard.Window(), ScaledBy(500, dpi), ScaledBy(310, dpi))), 64);
@@ -159,6 +205,7 @@ TEST(WizardLayout, AtEveryScaleEachControlIsTheTablesRectangleScaled) {
     const TScreenScale scale(static_cast<DWORD>(dpi));
     TWizardDriver wizard(SampleInstaller());
     ExpectScaledLayout(wizard, dpi);
+    ExpectNothingCut(wizard, dpi);
     wizard.Screenshot(ShotPath("scale-" + std::to_string(dpi) + "-1-welcome"));
     if (dpi != 192)
       continue;
@@ -183,9 +230,11 @@ TEST(WizardLayout, AtEveryScaleEachControlIsTheTablesRectangleScaled) {
   // Moved to a screen of another scale, the window lays itself out anew.
   TWizardDriver wizard(SampleInstaller());
   ExpectScaledLayout(wizard, 96);
+  ExpectNothingCut(wizard, 96);
   SendMessageW(wizard.Window(), WM_DPICHANGED, MAKEWPARAM(192, 192), 0);
   wizard.Sync();
   ExpectScaledLayout(wizard, 192);
+  ExpectNothingCut(wizard, 192);
   wizard.Screenshot(ShotPath("scale-changed-to-192-welcome"));
 }
 

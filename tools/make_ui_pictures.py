@@ -2,7 +2,9 @@
 """Draws the wizard's own pictures and writes them as resource files:
 
     src/ui/HeaderPicture.bmp   48 x 48, the page header's picture (a candlestick chart on a tile)
+    src/ui/HeaderPicture2x.bmp 96 x 96, the same drawn for screens at twice the scale
     src/ui/AddFolder.bmp       16 x 16, the add-folder button's picture (a folder with a green plus)
+    src/ui/AddFolder2x.bmp     32 x 32, the same drawn for twice the scale
     src/wizard/Installer.ico   32 x 32 and 16 x 16, the program's icon (the header's motif)
 
 The bitmaps are 32 bits per pixel with straight (not premultiplied) alpha; the program blends them onto
@@ -119,19 +121,22 @@ def chart(size):
     return render(size, shapes)
 
 
-def add_folder():
-    """A folder with a green plus in a disc at its lower right corner, 16 x 16."""
+def add_folder(size=16):
+    """A folder with a green plus in a disc at its lower right corner, laid out on a grid of 16 units
+    and scaled."""
+    s = size / 16.0
     shapes = [
-        (rounded(0.5, 2.5, 7.5, 6.5, 1.2), rgb("#b07d1e")),  # the tab
-        (rounded(1.5, 3.5, 6.5, 6.0, 0.8), rgb("#e0aa3e")),
-        (rounded(0.5, 4.5, 15.5, 14.5, 1.2), rgb("#b07d1e")),  # the body
-        (rounded(1.5, 5.5, 14.5, 13.5, 0.8), vertical_gradient(rgb("#f9d77a"), rgb("#eab544"), 5.5, 13.5)),
-        (circle(11.5, 11.5, 4.5), rgb("#ffffff")),
-        (circle(11.5, 11.5, 3.8), rgb("#2e9e47")),
-        (rect(9.0, 10.8, 14.0, 12.2), rgb("#ffffff")),
-        (rect(10.8, 9.0, 12.2, 14.0), rgb("#ffffff")),
+        (rounded(0.5 * s, 2.5 * s, 7.5 * s, 6.5 * s, 1.2 * s), rgb("#b07d1e")),  # the tab
+        (rounded(1.5 * s, 3.5 * s, 6.5 * s, 6.0 * s, 0.8 * s), rgb("#e0aa3e")),
+        (rounded(0.5 * s, 4.5 * s, 15.5 * s, 14.5 * s, 1.2 * s), rgb("#b07d1e")),  # the body
+        (rounded(1.5 * s, 5.5 * s, 14.5 * s, 13.5 * s, 0.8 * s),
+         vertical_gradient(rgb("#f9d77a"), rgb("#eab544"), 5.5 * s, 13.5 * s)),
+        (circle(11.5 * s, 11.5 * s, 4.5 * s), rgb("#ffffff")),
+        (circle(11.5 * s, 11.5 * s, 3.8 * s), rgb("#2e9e47")),
+        (rect(9.0 * s, 10.8 * s, 14.0 * s, 12.2 * s), rgb("#ffffff")),
+        (rect(10.8 * s, 9.0 * s, 12.2 * s, 14.0 * s), rgb("#ffffff")),
     ]
-    return render(16, shapes)
+    return render(size, shapes)
 
 
 def bgra_bottom_up(rows):
@@ -185,5 +190,7 @@ def write(path, data):
 if __name__ == "__main__":
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     write(os.path.join(root, "src", "ui", "HeaderPicture.bmp"), bmp_bytes(chart(48)))
+    write(os.path.join(root, "src", "ui", "HeaderPicture2x.bmp"), bmp_bytes(chart(96)))
     write(os.path.join(root, "src", "ui", "AddFolder.bmp"), bmp_bytes(add_folder()))
+    write(os.path.join(root, "src", "ui", "AddFolder2x.bmp"), bmp_bytes(add_folder(32)))
     write(os.path.join(root, "src", "wizard", "Installer.ico"), ico_bytes([chart(32), chart(16)]))

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <commctrl.h>
 
@@ -81,6 +82,13 @@ TImage TImage::FromResource(int id) {
   for (std::uint32_t pixel : image.Pixels_)
     image.Opaque_ = image.Opaque_ && (pixel >> 24) == 0xFF;
   return image;
+}
+
+TImage TImage::AtScale(int id, int id2x) {
+  if (InterfaceDpi() <= 96)
+    return FromResource(id).AtInterfaceScale();
+  const TImage normal = FromResource(id);
+  return FromResource(id2x).Resized(Scaled(normal.Width()), Scaled(normal.Height()));
 }
 
 TImage TImage::Resized(int width, int height) const {
@@ -170,6 +178,11 @@ TFlatButton::TFlatButton(const TWindow &parent, int id, const TBounds &bounds, c
                          TImage picture)
     : Picture_(std::move(picture)) {
   CreateControl(parent, WC_BUTTONW, BS_OWNERDRAW | WS_TABSTOP, 0, id, bounds, text, "button");
+}
+
+void TFlatButton::SetPicture(TImage picture) {
+  Picture_ = std::move(picture);
+  InvalidateRect(Raw(), nullptr, TRUE);
 }
 
 bool TFlatButton::DrawItem(const DRAWITEMSTRUCT &item, const TBackground &background) {

@@ -14,6 +14,9 @@ class TJpegPicture;
 
 inline constexpr int kHeaderPictureId = EAPACK_IDB_HEADER;        // 48 x 48, the page header's
 inline constexpr int kAddFolderPictureId = EAPACK_IDB_ADD_FOLDER; // 16 x 16, the add-folder button's
+// The same pictures drawn at twice the size, for screens at more than 100 %.
+inline constexpr int kHeaderPicture2xId = EAPACK_IDB_HEADER_2X;
+inline constexpr int kAddFolderPicture2xId = EAPACK_IDB_ADD_FOLDER_2X;
 
 // Pixels with alpha, top row first, drawn blended onto a background colour.
 class TImage {
@@ -24,6 +27,10 @@ public:
   // A 32-bit bitmap resource of the program whose fourth byte is alpha (not premultiplied); raises
   // when the program has no such resource.
   static TImage FromResource(int id);
+  // A picture of the program at the interface's scale: the resource drawn for 100 % (`id`) at
+  // 100 % and below, else the one drawn at twice the size (`id2x`), each brought to the exact size
+  // with a good filter.
+  static TImage AtScale(int id, int id2x);
 
   bool Empty() const { return Pixels_.empty(); }
   int Width() const { return Width_; }
@@ -70,6 +77,7 @@ private:
 class TFlatButton : public TButtonBase {
 public:
   TFlatButton(const TWindow &parent, int id, const TBounds &bounds, const std::wstring &text, TImage picture);
+  void SetPicture(TImage picture);
 
 protected:
   bool DrawItem(const DRAWITEMSTRUCT &item, const TBackground &background) override;

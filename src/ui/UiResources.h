@@ -8,5 +8,7 @@
 // 32-bit bitmaps with alpha (src/ui/Ui.rc), drawn by TImage.
 #define EAPACK_IDB_HEADER 201
 #define EAPACK_IDB_ADD_FOLDER 202
+#define EAPACK_IDB_HEADER_2X 203
+#define EAPACK_IDB_ADD_FOLDER_2X 204
 
 #endif

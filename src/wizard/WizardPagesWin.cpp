@@ -140,7 +140,7 @@ TPageHeader::TPageHeader(const TWindow &page, int pageId, int titleId, int subti
       Picture(Strip, HeaderPictureId(pageId), LayoutBounds(HeaderPictureId(pageId)), PanelColour()),
       Line(page, HeaderLineId(pageId), LayoutBounds(HeaderLineId(pageId))) {
   Title.SetFont(fonts.Title);
-  Picture.SetImage(TImage::FromResource(kHeaderPictureId).AtInterfaceScale());
+  Picture.SetImage(TImage::AtScale(kHeaderPictureId, kHeaderPicture2xId));
 }
 
 void TPageHeader::SetTexts(const std::wstring &title, const std::wstring &subtitle) {
@@ -189,7 +189,7 @@ TFolderPage::TFolderPage(const TWindow &window, const TWizardFonts &fonts)
       Intro(Panel, kIdFolderIntro, LayoutBounds(kIdFolderIntro), L"", true),
       List(Panel, kIdTerminalList, LayoutBounds(kIdTerminalList), 17),
       Add(Panel, kIdAddTerminalButton, LayoutBounds(kIdAddTerminalButton), L"",
-          TImage::FromResource(kAddFolderPictureId).AtInterfaceScale()) {}
+          TImage::AtScale(kAddFolderPictureId, kAddFolderPicture2xId)) {}
 
 void TFolderPage::ApplyTexts(const TTextOf &text) {
   THeaderPage::ApplyTexts(text);

@@ -36,7 +36,8 @@ fi
 WINE_ROOT=$BUILD
 . scripts/wine-env.sh
 E2E=$(find "$BUILD/tests" -name eapack_e2e_win.exe | head -1)
-wine "$E2E" --gtest_filter='InstallCycle.*' </dev/null
+# The whole cycle, then every page at 200 % and in the dark theme, and in Russian and Chinese.
+wine "$E2E" --gtest_filter='InstallCycle.*:WizardLayout.*:UnicodeNames.TheWizard*' </dev/null
 echo "=== screenshots"
 find "$SHOTS" -name '*.png' | sort
 echo "=== done: build/demo/SampleEA-setup.exe"

@@ -71,9 +71,44 @@ bool TButtonBase::Command(int code) {
 TButton::TButton(const TWindow &parent, int id, const TBounds &bounds, const std::wstring &text,
                  bool isDefault)
     : Default_(isDefault) {
-  CreateControl(parent, WC_BUTTONW, (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP, 0, id,
-                bounds, text, "button");
-  ApplyThemeToControl(Raw());
+  // Dark: drawn here (Enter still presses the default one: the window asks IsDefaultButton).
+  const DWORD kind = Palette().Dark ? BS_OWNERDRAW : isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+  CreateControl(parent, WC_BUTTONW, kind | WS_TABSTOP, 0, id, bounds, text, "button");
+}
+
+bool TButton::DrawItem(const DRAWITEMSTRUCT &item, const TBackground &background) {
+  if (!Palette().Dark)
+    return false;
+  HDC dc = item.hDC;
+  RECT rect = item.rcItem;
+  const bool pressed = item.itemState & ODS_SELECTED;
+  const bool disabled = item.itemState & ODS_DISABLED;
+  FillRect(dc, &rect, background.Brush);
+  const COLORREF face = pressed ? Palette().ButtonEdge : Palette().Button;
+  HPEN pen = CreatePen(PS_SOLID, 1, Default_ && !disabled ? Palette().Link : Palette().ButtonEdge);
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  HGDIOBJ oldBrush = SelectObject(dc, PaletteBrush(face));
+  const int round = Scaled(4);
+  RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, round, round);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
+
+  const std::wstring text = Text();
+  auto font = reinterpret_cast<HFONT>(SendMessageW(Raw(), WM_GETFONT, 0, 0));
+  HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, disabled ? Palette().GreyText : Palette().Text);
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect,
+            DT_SINGLELINE | DT_VCENTER | DT_CENTER | ((item.itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0));
+  if (oldFont)
+    SelectObject(dc, oldFont);
+  if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
+    RECT focus = rect;
+    InflateRect(&focus, -Scaled(3), -Scaled(3));
+    DrawFocusRect(dc, &focus);
+  }
+  return true;
 }
 
 bool TToggleButton::Checked() const { return SendMessageW(Raw(), BM_GETCHECK, 0, 0) == BST_CHECKED; }

@@ -51,6 +51,8 @@ public:
 
 protected:
   bool IsDefaultButton() const override { return Default_; }
+  // In the dark theme the button draws itself: Windows' classic buttons stay light.
+  bool DrawItem(const DRAWITEMSTRUCT &item, const TBackground &background) override;
 
 private:
   bool Default_;

@@ -68,7 +68,7 @@ const char *const kVersionText = "Version resource: file version 1.2.3.0\n"
                                  "  LegalCopyright: (c) 2026 Alpha\n"
                                  "  OriginalFilename: alpha-setup.exe\n";
 
-TEST(InspectSigners, ASignedInstallerNamesEverySignerAndSaysNothingIsVerified) {
+TEST(SignerReport, ASignedInstallerNamesEverySignerAndSaysNothingIsVerified) {
   TScratch dir;
   const Bytes built = Installer(Stub());
   const Bytes nested = ReadTestData("pkcs7/nested.der");
@@ -108,7 +108,7 @@ TEST(InspectSigners, ASignedInstallerNamesEverySignerAndSaysNothingIsVerified) {
     EXPECT_NE(run.Out.find(expected), std::string::npos) << expected << "\n" << run.Out;
 }
 
-TEST(InspectSigners, AnUnreadableSignatureIsReportedAndInspectGoesOn) {
+TEST(SignerReport, AnUnreadableSignatureIsReportedAndInspectGoesOn) {
   TScratch dir;
   Bytes garbage = {0x04, 0x02, 1, 2};
   garbage.resize(40, 0);
@@ -138,7 +138,7 @@ TEST(InspectSigners, AnUnreadableSignatureIsReportedAndInspectGoesOn) {
 
 // Installers and uninstallers alike: the version resource, none, or an unreadable one reported
 // without failing inspect.
-TEST(InspectSigners, ShowsTheVersionResourceOfInstallersAndUninstallers) {
+TEST(SignerReport, ShowsTheVersionResourceOfInstallersAndUninstallers) {
   TScratch dir;
   const Bytes broken(6, 1);
   Bytes badDirectory = Stub(); // the resource directory's offset pointing past the image

@@ -32,7 +32,7 @@ void AppendUtf8(std::string &out, char32_t c) {
 }
 
 // Decodes one character at `i`; returns false for an invalid sequence (i then steps one byte).
-bool DecodeUtf8(const std::string &s, std::size_t &i, char32_t &c) {
+bool DecodeUtf8(std::string_view s, std::size_t &i, char32_t &c) {
   const auto b0 = static_cast<std::uint8_t>(s[i]);
   int extra = 0;
   char32_t min = 0;
@@ -103,7 +103,7 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
-bool IsValidUtf8(const std::string &bytes) {
+bool IsValidUtf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
     char32_t c = 0;
     if (!DecodeUtf8(bytes, i, c))

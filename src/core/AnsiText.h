@@ -16,7 +16,7 @@ std::string Windows1252ToUtf8(std::string_view ansi);
 // Valid UTF-8 from any bytes: invalid sequences become U+FFFD.
 std::string SanitizeUtf8(const std::string &bytes);
 // True when the bytes are valid UTF-8 (no overlong forms, no surrogates).
-bool IsValidUtf8(const std::string &bytes);
+bool IsValidUtf8(std::string_view bytes);
 // True when every byte is below 0x80: the same text in UTF-8 and in every ANSI code page.
 bool IsAscii(std::string_view text);
 

@@ -1,5 +1,6 @@
 #include "install/DataFolders.h"
 
+#include "core/AnsiText.h"
 #include "core/Utf.h"
 
 namespace eapack {
@@ -18,8 +19,6 @@ std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
     text.push_back(kReplacementChar); // half a character
   return text;
 }
-
-bool IsValidUtf8(std::string_view bytes) { return Utf16ToUtf8(Utf8ToUtf16(bytes)) == bytes; }
 
 std::u16string DecodeText(std::string_view bytes, const TAnsiDecoder &ansi) {
   if (bytes.substr(0, 2) == "\xFF\xFE")

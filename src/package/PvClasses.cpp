@@ -155,7 +155,7 @@ void ReadFileKey(TTagStreamAdapter &adapter, TCipherKey &fileKey) {
 }
 
 // The strings that kTagCodePage covers, each once; `document` for the documents' texts.
-template <class Install, class F> void ForEachString(Install &install, F f) {
+template <class F> void ForEachString(TPvInstall &install, F f) {
   f(install.LicenseText, true);
   f(install.InfoText, true);
   f(install.NewsText, true);
@@ -171,14 +171,6 @@ template <class Install, class F> void ForEachString(Install &install, F f) {
 }
 
 } // namespace
-
-bool TPvInstall::NeedsUtf8() const {
-  bool needs = ProductNeedsUtf8(*this);
-  ForEachString(*this, [&needs](const std::string &text, bool document) {
-    needs = needs || (!IsAscii(text) && !(document && IsRichText(text)));
-  });
-  return needs;
-}
 
 void TPvInstall::LoadFromStream(TStream &stream) {
   Clear();

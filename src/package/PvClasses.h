@@ -177,10 +177,6 @@ public:
   void Clear() override;
   // The package reader.
   void LoadFromStream(TStream &stream) override;
-  // False when every string that the package keeps in the code page of kTagCodePage is ASCII:
-  // the product's texts, the targets, shortcuts and programs' texts, and the documents other
-  // than RTF. The settings record is bytes of its own.
-  bool NeedsUtf8() const;
 
   TPvInstallFile &AddFile();
   TPvInstallExec &AddExec();

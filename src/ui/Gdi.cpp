@@ -18,15 +18,22 @@ std::wstring &InterfaceFace() {
 }
 
 // The characters of `text` (blanks and controls aside) for which the font selected into `dc` has no
-// glyph.
-int MissingGlyphs(HDC dc, const std::wstring &text) {
+// glyph, and the first of them (0 when there is none).
+struct TMissing {
+  int Count = 0;
+  wchar_t First = 0;
+};
+TMissing MissingGlyphs(HDC dc, const std::wstring &text) {
   const int n = static_cast<int>(text.size());
   std::vector<WORD> glyphs(text.size() + 1);
   if (GetGlyphIndicesW(dc, text.c_str(), n, glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
-    return n;
-  int missing = 0;
-  for (int i = 0; i < n; ++i)
-    missing += glyphs[static_cast<std::size_t>(i)] == 0xFFFF && text[static_cast<std::size_t>(i)] > L' ';
+    return {n, 0};
+  TMissing missing;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (glyphs[i] == 0xFFFF && text[i] > L' ') {
+      if (missing.Count++ == 0)
+        missing.First = text[i];
+    }
   return missing;
 }
 
@@ -106,20 +113,14 @@ std::wstring FallbackFace(const std::wstring &sample) {
       LogFontOf(InterfaceFace().empty() ? kWindowFontFace : InterfaceFace(), kWindowFontHeight, false);
   const TFontHandle base(CreateFontIndirectW(&baseFont));
   const HGDIOBJ old = SelectObject(dc, base.Raw());
-  int fewest = MissingGlyphs(dc, sample);
+  const TMissing lacking = MissingGlyphs(dc, sample);
+  int fewest = lacking.Count;
   if (fewest > 0) {
     // The usual interface faces of the scripts first, then those the system lists for the script of
     // the first missing character, then all.
     std::vector<std::wstring> faces = {L"Segoe UI", L"Tahoma",    L"Microsoft YaHei UI", L"Microsoft YaHei",
                                        L"SimSun",   L"Meiryo UI", L"MS UI Gothic",       L"Malgun Gothic"};
-    std::vector<WORD> glyphs(sample.size() + 1);
-    GetGlyphIndicesW(dc, sample.c_str(), static_cast<int>(sample.size()), glyphs.data(),
-                     GGI_MARK_NONEXISTING_GLYPHS);
-    BYTE charset = DEFAULT_CHARSET;
-    for (std::size_t i = 0; i < sample.size() && charset == DEFAULT_CHARSET; ++i)
-      if (glyphs[i] == 0xFFFF)
-        charset = CharsetOf(sample[i]);
-    for (const BYTE set : {charset, static_cast<BYTE>(DEFAULT_CHARSET)}) {
+    for (const BYTE set : {CharsetOf(lacking.First), static_cast<BYTE>(DEFAULT_CHARSET)}) {
       LOGFONTW query{};
       query.lfCharSet = set;
       EnumFontFamiliesExW(dc, &query, CollectFace, reinterpret_cast<LPARAM>(&faces), 0);
@@ -133,7 +134,7 @@ std::wstring FallbackFace(const std::wstring &sample) {
       // A face that is not installed comes back as another: passed over.
       wchar_t got[LF_FACESIZE] = L"";
       GetTextFaceW(dc, LF_FACESIZE, got);
-      const int missing = lstrcmpiW(got, face.c_str()) == 0 ? MissingGlyphs(dc, sample) : fewest;
+      const int missing = lstrcmpiW(got, face.c_str()) == 0 ? MissingGlyphs(dc, sample).Count : fewest;
       SelectObject(dc, base.Raw());
       if (missing < fewest) {
         fewest = missing;

@@ -254,7 +254,7 @@ void TFormInstaller::Rescale() {
   Start_.ShowBanner(Startup_.Data().Banner);
   for (THeaderPage *page :
        std::initializer_list<THeaderPage *>{&Info_, &License_, &Folder_, &Ready_, &Progress_, &News_})
-    page->Header.Picture.SetImage(TImage::AtScale(kHeaderPictureId, kHeaderPicture2xId));
+    page->Header.ShowPicture();
   Folder_.Add.SetPicture(TImage::AtScale(kAddFolderPictureId, kAddFolderPicture2xId));
   ApplyTexts(); // texts that fit their height measure themselves anew
 }

@@ -140,8 +140,10 @@ TPageHeader::TPageHeader(const TWindow &page, int pageId, int titleId, int subti
       Picture(Strip, HeaderPictureId(pageId), LayoutBounds(HeaderPictureId(pageId)), PanelColour()),
       Line(page, HeaderLineId(pageId), LayoutBounds(HeaderLineId(pageId))) {
   Title.SetFont(fonts.Title);
-  Picture.SetImage(TImage::AtScale(kHeaderPictureId, kHeaderPicture2xId));
+  ShowPicture();
 }
+
+void TPageHeader::ShowPicture() { Picture.SetImage(TImage::AtScale(kHeaderPictureId, kHeaderPicture2xId)); }
 
 void TPageHeader::SetTexts(const std::wstring &title, const std::wstring &subtitle) {
   Title.SetText(title);

@@ -82,6 +82,8 @@ class TPageHeader {
 public:
   TPageHeader(const TWindow &page, int pageId, int titleId, int subtitleId, const TWizardFonts &fonts);
   void SetTexts(const std::wstring &title, const std::wstring &subtitle);
+  // The picture at the interface's scale.
+  void ShowPicture();
 
   TPanel Strip;
   TLabel Title, Subtitle;

@@ -137,35 +137,15 @@ TEST_F(UnicodeNames, TheWizardShowsEveryPageInRussianAndChinese) {
     SCOPED_TRACE(language);
     const TTerminalFolder folder(folderName);
     TWizardDriver wizard(SampleInstaller(), std::string("/LANG=") + language);
-    const std::string shot = std::string("language-") + language + "-";
-    wizard.Screenshot(ShotPath(shot + "1-welcome"));
-    wizard.Click(kIdNextButton);
-    ASSERT_TRUE(wizard.Showing(kIdInfoText));
-    wizard.Screenshot(ShotPath(shot + "2-information"));
-    wizard.Click(kIdNextButton);
-    ASSERT_TRUE(wizard.Showing(kIdLicenseText));
-    wizard.Click(kIdAcceptRadio);
-    wizard.Screenshot(ShotPath(shot + "3-licence"));
-    wizard.Click(kIdNextButton);
-    ASSERT_TRUE(wizard.Showing(kIdTerminalList));
-    EXPECT_EQ(wizard.ListItems(kIdTerminalList), (std::vector<TListItem>{{Utf8ToWide(folder.Path()), true}}));
-    wizard.Screenshot(ShotPath(shot + "4-folders"));
-    wizard.Click(kIdNextButton);
-    ASSERT_TRUE(wizard.Showing(kIdReadySummary));
-    wizard.Screenshot(ShotPath(shot + "5-ready"));
-    wizard.Click(kIdNextButton);
-    ASSERT_TRUE(wizard.Showing(kIdProgressLog));
-    EXPECT_EQ(wizard.ProgressPosition(kIdProgressBar), 100);
-    wizard.Screenshot(ShotPath(shot + "6-progress"));
-    wizard.Click(kIdNextButton);
-    ASSERT_TRUE(wizard.Showing(kIdNewsText));
-    wizard.Screenshot(ShotPath(shot + "7-news"));
-    wizard.Click(kIdNextButton);
-    ASSERT_TRUE(wizard.Showing(kIdFinishHeading));
-    wizard.Screenshot(ShotPath(shot + "8-finish"));
-    wizard.Click(kIdRunTerminalCheck);
-    wizard.Click(kIdCancelButton);
-    EXPECT_EQ(wizard.WaitForExit(std::chrono::seconds(30)), 0u);
+    InstallPageByPage(wizard, std::string("language-") + language + "-", [&](int shown) {
+      if (shown == kIdTerminalList) {
+        EXPECT_EQ(wizard.ListItems(kIdTerminalList),
+                  (std::vector<TListItem>{{Utf8ToWide(folder.Path()), true}}));
+      }
+      if (shown == kIdProgressLog) {
+        EXPECT_EQ(wizard.ProgressPosition(kIdProgressBar), 100);
+      }
+    });
     RemoveLeftovers();
   }
 }

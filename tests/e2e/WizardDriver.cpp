@@ -5,6 +5,7 @@
 
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "e2e/E2eSupport.h"
 #include "e2e/Png.h"
@@ -495,6 +496,29 @@ std::optional<DWORD> TWizardDriver::WaitForExit(std::chrono::milliseconds timeou
   DWORD code = 0;
   GetExitCodeProcess(Process(), &code);
   return code;
+}
+
+void InstallPageByPage(TWizardDriver &wizard, const std::string &prefix,
+                       const std::function<void(int shown)> &atPage) {
+  const std::pair<int, const char *> pages[] = {
+      {kIdWelcomeHeading, "1-welcome"}, {kIdInfoText, "2-information"}, {kIdLicenseText, "3-licence"},
+      {kIdTerminalList, "4-folders"},   {kIdReadySummary, "5-ready"},   {kIdProgressLog, "6-progress"},
+      {kIdNewsText, "7-news"},          {kIdFinishHeading, "8-finish"}};
+  for (const auto &[shown, name] : pages) {
+    if (shown != kIdWelcomeHeading)
+      wizard.Click(kIdNextButton);
+    if (!wizard.Showing(shown))
+      Fail(std::string("The page ") + name + " did not come");
+    if (shown == kIdLicenseText)
+      wizard.Click(kIdAcceptRadio);
+    wizard.Screenshot(ShotPath(prefix + name));
+    if (atPage)
+      atPage(shown);
+  }
+  wizard.Click(kIdRunTerminalCheck);
+  wizard.Click(kIdCancelButton);
+  if (wizard.WaitForExit(std::chrono::seconds(30)) != 0)
+    Fail("The wizard did not end with exit code 0");
 }
 
 } // namespace eapack::e2e

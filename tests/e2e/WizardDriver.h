@@ -122,4 +122,11 @@ private:
   HWND Window_ = nullptr;
 };
 
+// From the welcome page through an installation to the finish page, as a user clicks Next (the
+// licence accepted): each page shot as `prefix` + "1-welcome" ... "8-finish" (ShotPath), then handed
+// to `atPage` with the id of a control that only that page shows; at the end the wizard is finished
+// without starting a terminal. Raises when a page does not come.
+void InstallPageByPage(TWizardDriver &wizard, const std::string &prefix,
+                       const std::function<void(int shown)> &atPage = {});
+
 } // namespace eapack::e2e

@@ -172,28 +172,16 @@ TEST(WizardLayout, DarkWhenWindowsAppsAreDarkOnEveryPageAtEveryScale) {
     const TTerminalFolder terminal("Dark");
     const TScreenScale scale(static_cast<DWORD>(dpi));
     TWizardDriver wizard(SampleInstaller());
-    const std::string shot = "dark-" + std::to_string(dpi) + "-";
     ExpectNothingCut(wizard, dpi);
-    wizard.Screenshot(ShotPath(shot + "1-welcome"));
-    // The welcome panel's empty corner, and the page's below a header (once painted).
-    EXPECT_LT(Brightness(ColourAt(wizard.Window(), ScaledBy(500, dpi), ScaledBy(310, dpi))), 64);
-    const std::pair<int, const char *> pages[] = {
-        {kIdInfoText, "2-information"}, {kIdLicenseText, "3-licence"},  {kIdTerminalList, "4-folders"},
-        {kIdReadySummary, "5-ready"},   {kIdProgressLog, "6-progress"}, {kIdNewsText, "7-news"},
-        {kIdFinishHeading, "8-finish"}};
-    for (const auto &[shown, name] : pages) {
-      wizard.Click(kIdNextButton);
-      ASSERT_TRUE(wizard.Showing(shown)) << name;
-      if (shown == kIdLicenseText)
-        wizard.Click(kIdAcceptRadio);
-      wizard.Screenshot(ShotPath(shot + name));
+    InstallPageByPage(wizard, "dark-" + std::to_string(dpi) + "-", [&](int shown) {
+      // The welcome panel's empty corner, and the page's below a header (once painted).
+      if (shown == kIdWelcomeHeading) {
+        EXPECT_LT(Brightness(ColourAt(wizard.Window(), ScaledBy(500, dpi), ScaledBy(310, dpi))), 64);
+      }
       if (shown == kIdInfoText) {
         EXPECT_LT(Brightness(ColourAt(wizard.Window(), ScaledBy(4, dpi), ScaledBy(300, dpi))), 64);
       }
-    }
-    wizard.Click(kIdRunTerminalCheck);
-    wizard.Click(kIdCancelButton);
-    EXPECT_EQ(wizard.WaitForExit(std::chrono::seconds(30)), 0u);
+    });
     RemoveLeftovers();
   }
 }
@@ -206,25 +194,13 @@ TEST(WizardLayout, AtEveryScaleEachControlIsTheTablesRectangleScaled) {
     TWizardDriver wizard(SampleInstaller());
     ExpectScaledLayout(wizard, dpi);
     ExpectNothingCut(wizard, dpi);
-    wizard.Screenshot(ShotPath("scale-" + std::to_string(dpi) + "-1-welcome"));
-    if (dpi != 192)
+    if (dpi != 192) {
+      wizard.Screenshot(ShotPath("scale-" + std::to_string(dpi) + "-1-welcome"));
       continue;
+    }
     // Every page at 200 %, through to the end of an installation.
     const TTerminalFolder terminal("Scaled");
-    const std::pair<int, const char *> pages[] = {
-        {kIdInfoText, "2-information"}, {kIdLicenseText, "3-licence"},  {kIdTerminalList, "4-folders"},
-        {kIdReadySummary, "5-ready"},   {kIdProgressLog, "6-progress"}, {kIdNewsText, "7-news"},
-        {kIdFinishHeading, "8-finish"}};
-    for (const auto &[shown, name] : pages) {
-      wizard.Click(kIdNextButton);
-      ASSERT_TRUE(wizard.Showing(shown)) << name;
-      if (shown == kIdLicenseText)
-        wizard.Click(kIdAcceptRadio);
-      wizard.Screenshot(ShotPath("scale-192-" + std::string(name)));
-    }
-    wizard.Click(kIdRunTerminalCheck);
-    wizard.Click(kIdCancelButton);
-    EXPECT_EQ(wizard.WaitForExit(std::chrono::seconds(30)), 0u);
+    InstallPageByPage(wizard, "scale-192-");
     RemoveLeftovers();
   }
   // Moved to a screen of another scale, the window lays itself out anew.
